@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Kinetra with AddressSanitizer and UndefinedBehaviorSanitizer (clang, one build for the
+# tests and the fuzz targets), runs every test through CTest, then checks that g++ builds the
+# same tree without a warning.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DKINETRA_SANITIZE=ON -DKINETRA_FUZZ=ON -DKINETRA_WERROR=ON >/dev/null
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DKINETRA_WERROR=ON >/dev/null
+cmake --build build/gcc -j "$jobs"
+echo "test.sh: all tests passed; g++ build clean"

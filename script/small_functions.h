@@ -1,0 +1,28 @@
+#pragma once
+// The small string functions every part of the program shares. The ones that touch the
+// platform (beep, message box, file exists) live behind the host and the file layer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kinetra {
+
+// Copy with a..z made capitals; every other byte unchanged (same length).
+std::string UpperCase(std::string_view text);
+
+// Extension with its dot ("x.jpg" -> ".jpg"), "" when there is none. A dot before the last
+// backslash, slash or drive colon does not count.
+std::string FileExtension(std::string_view fileName);
+
+// Decimal text (optional sign, optional leading/trailing blanks are NOT allowed) to a
+// 32-bit integer; anything else raises "'%s' ist kein gültiger Integerwert".
+std::int32_t TextToInt(const std::string& text);
+
+std::string IntToText(std::int64_t value);
+
+// Splits at the last backslash: path keeps the directory part without the backslash and
+// the result is the file name. Without a backslash path stays whole and the result is the
+// whole text too.
+std::string SplitPath(std::string& path);
+
+}  // namespace kinetra

@@ -1,0 +1,110 @@
+#include "app/main_form.h"
+
+#include "platform/files/file_layer.h"
+#include "script/random_source.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+
+const char* const kStartIniMissing =
+    "Start.ini nicht gefunden!#Im Verzeichnis von Kinetra.exe muss die Start.ini Datei sein!";
+const char* const kScriptMissing =
+    "Scriptdatei nicht gefunden! \xDC" "berpr\xFC" "fen Sie in der Datei \"Start.ini\" den "
+    "Pfad und Namen der Scriptdatei!";
+
+TMainForm::TMainForm(Host& host) : host_(host) {}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+    Randomize(host_.RandomSeed());
+    // The MIDI example player is created here once the sound layer exists.
+    NextSerial = 1;
+    MainScreen = std::make_unique<TScreen>(*this);
+    MainScreen->Serial = NextSerial;
+    NextSerial = 2;
+    ScriptLoaded = false;
+    host_.SetCaption("");
+
+    std::string exeDir = host_.ExecutableDir();
+    StartIniPath = exeDir + "\\Start.ini";
+    // Font calibration joins here together with the text layout.
+
+    if (!FileExists(StartIniPath)) {
+        host_.ShowMessage(kStartIniMissing);
+        return;
+    }
+    std::string first;
+    LineReader(StartIniPath).ReadLine(first);
+    const std::size_t blank = first.find(' ');
+    if (blank != std::string::npos) {
+        const std::string options = UpperCase(first.substr(blank + 1));
+        ScriptPath = first.substr(0, blank);
+        StartPageOn_ = options.find("(STARTPAGE=OFF)") == std::string::npos;
+    } else {
+        ScriptPath = first;
+        StartPageOn_ = true;
+    }
+
+    std::string candidate = exeDir + "\\" + ScriptPath;
+    if (!FileExists(candidate)) {
+        host_.ShowMessage(kScriptMissing);
+        return;
+    }
+    const std::string fileName = SplitPath(candidate);
+    MainScriptDir_ = candidate;
+    ScriptLoaded = true;
+    MainScreen->Load(MainScriptDir_, fileName, StartPageOn_);
+}
+
+void TMainForm::FormShow() {
+    if (!ScriptLoaded) {
+        host_.Close();
+        return;
+    }
+    // Scaling and the first draw of the page join here with page drawing.
+    MainScreen->Shown = true;
+}
+
+void TMainForm::FormResize() {
+    if (!ScriptLoaded || !MainScreen->Shown) return;
+    // Rescaling and redrawing the page join here with page drawing.
+}
+
+void TMainForm::FormPaint() {
+    // Drawing the page joins here with page drawing.
+}
+
+void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
+    if (virtualKey == kVirtualKeyX && shift.Alt) host_.Close();
+}
+
+void TMainForm::DelayTimerTimer() {
+    // Resuming suspended command runs joins here with the command interpreter.
+}
+
+void TMainForm::WMStopScript(StopMessage message) {
+    if (message.IsMain) host_.Close();
+    // Closing a script box by its serial number joins here with script boxes.
+}
+
+void TMainForm::FormDestroy() {
+    // Stopping the MIDI example player joins here with the sound layer.
+    MainScreen.reset();
+}
+
+void TMainForm::WriteStartFile() {
+    if (!FileExists(StartIniPath)) {
+        host_.ShowMessage(kStartIniMissing);
+        return;
+    }
+    std::vector<std::string> lines = ReadAllLines(StartIniPath);
+    std::string first = ScriptPath;
+    if (!StartPageOn_) first += " (StartPage=off)";
+    // A Start.ini emptied since start-up gets its first line back instead of failing.
+    if (lines.empty()) lines.push_back(first);
+    else lines[0] = first;
+    WriteAllLines(StartIniPath, lines);
+}
+
+}  // namespace kinetra

@@ -1,0 +1,50 @@
+#pragma once
+// TMainForm: the main window's logic, independent of the window system. The host feeds it
+// the window's events; it owns the engine of the main script.
+#include <memory>
+#include <string>
+
+#include "engine/main_window.h"
+#include "engine/screen.h"
+#include "platform/host/window_events.h"
+
+namespace kinetra {
+
+class TMainForm : public WindowEvents, public MainWindow {
+public:
+    explicit TMainForm(Host& host);
+    ~TMainForm() override;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormResize() override;
+    void FormPaint() override;
+    void FormKeyUp(int virtualKey, ShiftState shift) override;
+    void DelayTimerTimer() override;
+    void WMStopScript(StopMessage message) override;
+    void FormDestroy() override;
+
+    Host& WindowHost() override { return host_; }
+    int NextBoxSerial() override { return NextSerial++; }
+    void WriteStartFile() override;
+    const std::string& MainScriptDir() const override { return MainScriptDir_; }
+    bool StartPageOn() const override { return StartPageOn_; }
+    void SetStartPageOn(bool on) override { StartPageOn_ = on; }
+
+    std::unique_ptr<TScreen> MainScreen;
+    int NextSerial = 1;
+    std::string StartIniPath;
+    std::string ScriptPath;
+    bool ScriptLoaded = false;
+
+private:
+    Host& host_;
+    bool StartPageOn_ = true;
+    std::string MainScriptDir_;
+};
+
+// The texts of the two start-up messages (Windows-1252).
+extern const char* const kStartIniMissing;
+extern const char* const kScriptMissing;
+
+}  // namespace kinetra

@@ -1,0 +1,175 @@
+#include "engine/screen.h"
+
+#include "engine/tags.h"
+#include "platform/files/file_layer.h"
+#include "script/attributes.h"
+#include "script/random_source.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+
+TScreen::TScreen(MainWindow& window)
+    : ZeroDelayStart(window.WindowHost().TickCount()), window_(window) {}
+
+TScreen::~TScreen() { ClearPage(); }
+
+void TScreen::Load(const std::string& directory, const std::string& fileName, bool startPageOn) {
+    ScriptFileName = fileName;
+    std::string path = directory + "\\" + fileName;
+    ScriptDir = path;
+    SplitPath(ScriptDir);
+
+    LineReader file(path);
+    Lines.clear();
+    PageCount = 0;
+    std::string line;
+    while (file.ReadLine(line)) {
+        TrimLeadingBlanks(line);
+        if (line.empty()) continue;
+        const std::string upper = UpperCase(line);
+        if (upper.starts_with("<DEFINITION")) {
+            ReadDefinition(file);
+            continue;
+        }
+        // Only pages after the definition block count: before it the type is not yet known.
+        if (ScriptType != ScriptKind::Normal && upper.starts_with("<PAGE ")) ++PageCount;
+        Lines.push_back(std::move(line));
+    }
+    IsOpen = true;
+    LineCursor = 0;
+
+    int first = 1;
+    switch (ScriptType) {
+        case ScriptKind::RandomPage: first = RandomPage(); break;
+        // Picking the first picture waits for the random exercise box; without a box a
+        // RandomPicture script starts at page 1.
+        case ScriptKind::RandomPicture: first = 1; break;
+        case ScriptKind::Normal: first = startPageOn ? 1 : 2; break;
+    }
+    ExecuteBlock(BlockPart::BuildPage, first);
+    ExecuteBlock(BlockPart::RunPage, first);
+}
+
+void TScreen::ReadDefinition(LineReader& file) {
+    std::string line;
+    while (file.ReadLine(line)) {
+        TrimLeadingBlanks(line);
+        switch (ClassifyDefinitionLine(UpperCase(line))) {
+            case 1: {
+                const std::string type = UpperCase(ReadStrAttr("TYPE=\"", line, "Normal"));
+                if (type.find("RANDOMPICTURE") != std::string::npos) {
+                    ScriptType = ScriptKind::RandomPicture;
+                } else if (type.find("RANDOMPAGE") != std::string::npos) {
+                    ScriptType = ScriptKind::RandomPage;
+                } else {
+                    ScriptType = ScriptKind::Normal;
+                }
+                break;
+            }
+            case 2:
+                // The box itself is made by the random exercise box once it exists; for now
+                // the line replaces any earlier box with none.
+                RandomBox.reset();
+                ReadStrAttr("FILE=\"", line, "");
+                break;
+            case 5: return;
+            default: break;
+        }
+    }
+}
+
+bool TScreen::LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found) {
+    if (fromStart) LineCursor = 0;
+    const std::string key = "ID=\"" + IntToText(id) + "\"";
+    while (LineCursor < static_cast<int>(Lines.size())) {
+        const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];
+        const std::string upper = UpperCase(line);
+        if (upper.find(tag) != std::string::npos && upper.find(key) != std::string::npos) {
+            if (found != nullptr) *found = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TScreen::FindNext(const std::string& tag, bool fromStart, std::string* found) {
+    if (fromStart) LineCursor = 0;
+    while (LineCursor < static_cast<int>(Lines.size())) {
+        const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];
+        if (UpperCase(line).find(tag) != std::string::npos) {
+            if (found != nullptr) *found = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+template <class Classifier>
+ClassifiedLine NextClassified(const std::vector<std::string>& lines, int& cursor,
+                              Classifier classify) {
+    ClassifiedLine result;
+    while (cursor < static_cast<int>(lines.size())) {
+        result.Line = lines[static_cast<std::size_t>(cursor++)];
+        result.Code = classify(UpperCase(result.Line));
+        if (result.Code != 0) return result;
+    }
+    return result;
+}
+
+}  // namespace
+
+ClassifiedLine TScreen::NextElementLine() {
+    return NextClassified(Lines, LineCursor, ClassifyElementLine);
+}
+
+ClassifiedLine TScreen::NextCommandLine() {
+    return NextClassified(Lines, LineCursor, ClassifyCommandLine);
+}
+
+void TScreen::ExecuteBlock(BlockPart part, int id) {
+    Host& host = window_.WindowHost();
+    host.SetCursor(Cursor::Hourglass);
+    switch (part) {
+        case BlockPart::BuildPage:
+            if (LocateBlock("<PAGE", id, true)) {
+                host.PageBuilt(Serial, id);
+                if (FindNext("<FIRST>", false)) BuildElements();
+            }
+            break;
+        case BlockPart::RunPage:
+            if (LocateBlock("<PAGE", id, true) && FindNext("<RUN>", false)) {
+                CurrentPage = id;
+                RunCommands();
+            }
+            break;
+        case BlockPart::RunSub:
+            if (LocateBlock("<SUB", id, true) && FindNext("<RUN>", false)) RunCommands();
+            break;
+    }
+    host.SetCursor(Cursor::Arrow);
+}
+
+int TScreen::RandomPage() {
+    int page = Random(PageCount) + 1;
+    if (page == CurrentPage) page = Random(PageCount) + 1;
+    return page;
+}
+
+void TScreen::ClearPage() {
+    Objects.FreeItems();
+    HasBackground = false;
+    ScriptBoxes.FreeItems();
+}
+
+void TScreen::BuildElements() {
+    // The element catalogue is wired in together with the page objects; until then a page's
+    // element section makes no objects.
+}
+
+void TScreen::RunCommands() {
+    // The command interpreter is wired in next; until then a command section runs nothing.
+}
+
+}  // namespace kinetra

@@ -1,0 +1,103 @@
+#pragma once
+// TScreen: the engine of one script. The main window owns the screen of the main script;
+// every script box on a page is a child screen with a script of its own.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/main_window.h"
+#include "objects/main_object.h"
+#include "script/zub_list.h"
+
+namespace kinetra {
+
+class LineReader;
+
+enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture = 2 };
+enum class BlockPart { BuildPage, RunPage, RunSub };
+
+struct TFontSetting {
+    std::uint32_t HighlightColor = 0xC0C0C0;
+    std::uint32_t TextColor = 0;
+    std::string FontName = "Arial";
+    std::int32_t FontSize = 10;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+};
+
+struct TPageSetting {
+    std::int32_t PageWidth = 800;
+    std::int32_t PageHeight = 600;
+    std::uint32_t PageColor = 0xFFFFFF;
+    std::uint8_t WinStyle = 2;  // 0 no border, 1 fixed single border, 2 sizeable
+    bool FullSize = false;
+};
+
+// A classified script line: its element kind or command code, and the line itself.
+struct ClassifiedLine {
+    int Code = 0;
+    std::string Line;
+};
+
+class TScreen {
+public:
+    explicit TScreen(MainWindow& window);
+    virtual ~TScreen();
+    TScreen(const TScreen&) = delete;
+    TScreen& operator=(const TScreen&) = delete;
+
+    // Reads the script directory\fileName, then builds and runs its first page.
+    void Load(const std::string& directory, const std::string& fileName, bool startPageOn);
+    void ReadDefinition(LineReader& file);
+    // Searches from LineCursor (or from the top) for a line holding tag and ID="id".
+    bool LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found = nullptr);
+    bool FindNext(const std::string& tag, bool fromStart, std::string* found = nullptr);
+    ClassifiedLine NextElementLine();
+    ClassifiedLine NextCommandLine();
+    void ExecuteBlock(BlockPart part, int id);
+    int RandomPage();
+    void ClearPage();
+
+    // Turns the element section at LineCursor into page objects.
+    void BuildElements();
+    // Runs the command section at LineCursor.
+    void RunCommands();
+
+    double XScale = 1.0;
+    double YScale = 1.0;
+    bool HasBackground = false;
+    TZubList<TMainObject> Objects;
+    bool DelayPending = false;
+    bool ZeroDelayPending = false;
+    std::uint32_t ZeroDelayStart = 0;
+    std::uint32_t ZeroDelayLength = 0;
+    std::string ScriptFileName;
+    std::string ScriptDir;
+    ScriptKind ScriptType = ScriptKind::Normal;
+    int PageCount = 0;
+    int CurrentPage = 1;
+    // The random exercise box of the definition block arrives with the exercise boxes.
+    std::unique_ptr<TMainObject> RandomBox;
+    int ElementID = -1;
+    std::vector<std::string> Lines;
+    int LineCursor = 0;
+    bool IsOpen = false;
+    bool InheritScale = true;
+    int BoxX = 0, BoxY = 0, BoxWidth = 0, BoxHeight = 0;
+    bool Shown = false;
+    TFontSetting FontSetting;
+    TPageSetting PageSetting;
+    int PixelLeft = 0, PixelTop = 0, PixelWidth = 0, PixelHeight = 0;
+    TScreen* ParentScreen = nullptr;
+    bool IsMain = true;
+    int Serial = -1;
+    TZubList<TScreen> ScriptBoxes;
+
+private:
+    MainWindow& window_;
+};
+
+}  // namespace kinetra

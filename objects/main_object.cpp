@@ -1,0 +1,1 @@
+#include "objects/main_object.h"

@@ -1,0 +1,209 @@
+#include "platform/files/file_layer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/error.h"
+#include "platform/files/encoding.h"
+#include "platform/files/name_folding.h"
+
+namespace kinetra {
+namespace {
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& entry) {
+    if (dir.empty()) return entry;
+    if (dir == "/") return "/" + entry;
+    return dir + "/" + entry;
+}
+
+// The entry of dir whose name equals component without regard to case; the alphabetically
+// first one when several do, so the choice does not depend on the directory's order.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& dir,
+                                                 const std::string& component) {
+    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (handle == nullptr) return std::nullopt;
+    const std::string wanted = FoldNameCase(component);
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(handle)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (FoldNameCase(name) == wanted && (!best || name < *best)) best = name;
+    }
+    ::closedir(handle);
+    return best;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+std::string SystemReason() { return std::strerror(errno); }
+
+[[noreturn]] void RaiseFileError(const char* what, std::string_view name) {
+    throw Error("Die Datei \"" + std::string(name) + "\" kann nicht " + what + " werden (" +
+                SystemReason() + ").");
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view name) {
+    std::string raw(name);
+    std::replace(raw.begin(), raw.end(), '\\', '/');
+    if (PathExists(raw)) return raw;
+    const std::string converted = Cp1252ToUtf8(raw);
+    if (PathExists(converted)) return converted;
+
+    // Walk the path one component at a time. Each component is tried as written (a folder
+    // name that came from the system is already UTF-8), then converted from Windows-1252,
+    // then without regard to case.
+    std::string resolved = raw.starts_with('/') ? "/" : "";
+    const auto rawParts = SplitComponents(raw);
+    bool lost = false;
+    for (const std::string& part : rawParts) {
+        if (lost || part == "." || part == "..") {
+            resolved = Join(resolved, lost ? Cp1252ToUtf8(part) : part);
+            continue;
+        }
+        const std::string asUtf8 = Cp1252ToUtf8(part);
+        if (PathExists(Join(resolved, part))) {
+            resolved = Join(resolved, part);
+        } else if (PathExists(Join(resolved, asUtf8))) {
+            resolved = Join(resolved, asUtf8);
+        } else if (auto match = FindEntryIgnoringCase(resolved, asUtf8)) {
+            resolved = Join(resolved, *match);
+        } else {
+            lost = true;
+            resolved = Join(resolved, asUtf8);
+        }
+    }
+    return lost ? converted : resolved;
+}
+
+bool FileExists(std::string_view name) {
+    struct stat st;
+    return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+LineReader::LineReader(std::string_view name) {
+    const std::string path = ResolvePath(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseFileError("ge\xF6" "ffnet", name);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        RaiseFileError("ge\xF6" "ffnet", name);
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            RaiseFileError("gelesen", name);
+        }
+        if (n == 0) break;
+        data_.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+}
+
+bool LineReader::ReadLine(std::string& line) {
+    line.clear();
+    if (AtEnd()) return false;
+    const std::size_t end = data_.find_first_of("\r\n", pos_);
+    if (end == std::string::npos) {
+        line.assign(data_, pos_, std::string::npos);
+        pos_ = data_.size();
+        return true;
+    }
+    line.assign(data_, pos_, end - pos_);
+    pos_ = end + 1;
+    if (data_[end] == '\r' && pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    return true;
+}
+
+std::vector<std::string> ReadAllLines(std::string_view name) {
+    LineReader reader(name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    return lines;
+}
+
+void WriteFileAtomic(std::string_view name, std::string_view bytes) {
+    const std::string path = ResolvePath(name);
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string temp = (slash == std::string::npos ? std::string() : dir) + ".kinetra-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) RaiseFileError("geschrieben", name);
+
+    // Keep the permissions of the file we replace; a new file gets the usual ones.
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int saved = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int reason = ok ? errno : saved;
+        ::unlink(temp.c_str());
+        errno = reason;
+        RaiseFileError("geschrieben", name);
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+void WriteAllLines(std::string_view name, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    WriteFileAtomic(name, bytes);
+}
+
+}  // namespace kinetra

@@ -1,0 +1,111 @@
+#include "platform/host/headless_host.h"
+
+#include <algorithm>
+
+#include "platform/files/encoding.h"
+#include "platform/host/default_error_handling.h"
+
+namespace kinetra {
+namespace {
+
+const char* CursorName(Cursor cursor) {
+    switch (cursor) {
+        case Cursor::Arrow: return "arrow";
+        case Cursor::Hand: return "hand";
+        case Cursor::Hourglass: return "hourglass";
+    }
+    return "arrow";
+}
+
+// One event a line: a text that holds line breaks keeps them as the two characters \n.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
+    : options_(std::move(options)), log_(log) {}
+
+void HeadlessHost::Start(WindowEvents& events) {
+    events_ = &events;
+    Deliver([this] { events_->FormCreate(); });
+    Deliver([this] { events_->FormShow(); });
+}
+
+void HeadlessHost::Wait(std::uint32_t ms) {
+    const std::uint64_t until = now_ + ms;
+    while (!closed_ && DelayTimerRuns() && delayDue_ <= until) {
+        now_ = std::max(now_, delayDue_);
+        delayDue_ = now_ + delayInterval_;
+        Deliver([this] { events_->DelayTimerTimer(); });
+    }
+    now_ = std::max(now_, until);
+}
+
+void HeadlessHost::KeyUp(int virtualKey, ShiftState shift) {
+    Deliver([&] { events_->FormKeyUp(virtualKey, shift); });
+}
+
+void HeadlessHost::Finish() {
+    if (closed_ || events_ == nullptr) return;
+    closeRequested_ = true;
+    Deliver([] {});
+}
+
+void HeadlessHost::SetCursor(Cursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    Log(std::string("cursor ") + CursorName(cursor));
+}
+
+void HeadlessHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
+    delayInterval_ = intervalMs;
+    delayEnabled_ = enabled;
+    delayDue_ = now_ + intervalMs;
+}
+
+void HeadlessHost::ShowMessage(const std::string& text) {
+    Log("message " + OneLine(Cp1252ToUtf8(text)));
+}
+
+void HeadlessHost::Beep() { Log("beep"); }
+
+void HeadlessHost::PageBuilt(int serial, int pageId) {
+    Log("page " + std::to_string(serial) + " " + std::to_string(pageId));
+}
+
+void HeadlessHost::Deliver(const std::function<void()>& handler) {
+    if (closed_ || events_ == nullptr) return;
+    const auto showError = [this](const std::string& text) {
+        Log("error " + OneLine(Cp1252ToUtf8(text)));
+    };
+    DeliverEvent(handler, showError);
+    while (!closeRequested_ && !posted_.empty()) {
+        const StopMessage message = posted_.front();
+        posted_.pop_front();
+        DeliverEvent([&] { events_->WMStopScript(message); }, showError);
+    }
+    if (closeRequested_) {
+        posted_.clear();
+        delayEnabled_ = false;
+        DeliverEvent([this] { events_->FormDestroy(); }, showError);
+        closed_ = true;
+        Log("close");
+    }
+}
+
+void HeadlessHost::Log(const std::string& eventAndDetails) {
+    log_ << now_ << ' ' << eventAndDetails << '\n';
+}
+
+}  // namespace kinetra

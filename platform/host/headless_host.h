@@ -1,0 +1,69 @@
+#pragma once
+// The host without a window: time is virtual and passes only when the driver says so, and
+// everything the program shows is written to a log, one event a line ("TIME EVENT DETAILS").
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/host/window_events.h"
+
+namespace kinetra {
+
+struct HeadlessOptions {
+    std::string ExecutableDir;
+    int ScreenWidth = 1024;
+    int ScreenHeight = 768;
+    std::uint64_t Seed = 0;
+};
+
+class HeadlessHost : public Host {
+public:
+    HeadlessHost(HeadlessOptions options, std::ostream& log);
+
+    // The program starts as the real one does: create, then show, at virtual time 0.
+    void Start(WindowEvents& events);
+    // Lets ms of virtual time pass; every timer fires at its due time, in order.
+    void Wait(std::uint32_t ms);
+    void KeyUp(int virtualKey, ShiftState shift);
+    // Closes the window if the program has not ended yet.
+    void Finish();
+
+    bool IsClosed() const { return closed_; }
+    std::uint64_t Now() const { return now_; }
+
+    void SetCaption(const std::string& text) override { caption_ = text; }
+    void SetCursor(Cursor cursor) override;
+    void Close() override { closeRequested_ = true; }
+    void PostStopMessage(StopMessage message) override { posted_.push_back(message); }
+    void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
+    void ShowMessage(const std::string& text) override;
+    void Beep() override;
+    std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
+    void Sleep(std::uint32_t ms) override { now_ += ms; }
+    std::string ExecutableDir() const override { return options_.ExecutableDir; }
+    std::uint64_t RandomSeed() const override { return options_.Seed; }
+    void PageBuilt(int serial, int pageId) override;
+
+private:
+    void Deliver(const std::function<void()>& handler);
+    void Log(const std::string& eventAndDetails);
+    bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }
+
+    HeadlessOptions options_;
+    std::ostream& log_;
+    WindowEvents* events_ = nullptr;
+    std::uint64_t now_ = 0;
+    std::string caption_;
+    Cursor cursor_ = Cursor::Arrow;
+    std::deque<StopMessage> posted_;
+    bool closeRequested_ = false;
+    bool closed_ = false;
+    std::uint32_t delayInterval_ = 1000;
+    bool delayEnabled_ = false;
+    std::uint64_t delayDue_ = 0;
+};
+
+}  // namespace kinetra

@@ -1,0 +1,50 @@
+#pragma once
+// What the main window and the engine ask of the platform. Two hosts implement it: the real
+// window and the headless host on a virtual clock (tests, fuzzers, kinetra-play).
+#include <cstdint>
+#include <string>
+
+namespace kinetra {
+
+enum class Cursor { Arrow, Hand, Hourglass };
+
+// The private stop message. It names the screen by serial number, not by address, because
+// the screen may be gone when the message arrives.
+struct StopMessage {
+    int Serial = 0;
+    bool IsMain = false;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The main window.
+    virtual void SetCaption(const std::string& text) = 0;
+    virtual void SetCursor(Cursor cursor) = 0;
+    // Closes the main window once the current event has been handled; the program ends.
+    virtual void Close() = 0;
+    // Queued behind the current event, never delivered from inside it.
+    virtual void PostStopMessage(StopMessage message) = 0;
+
+    // The one delay timer. Every call restarts its countdown; an interval of 0 never ticks,
+    // and ticks that could not be delivered in time do not pile up.
+    virtual void SetDelayTimer(std::uint32_t intervalMs, bool enabled) = 0;
+
+    // Modal message box with an OK button; the text is Windows-1252.
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void Beep() = 0;
+    // Milliseconds on a monotonic clock, wrapping like the system tick count.
+    virtual std::uint32_t TickCount() const = 0;
+    // Blocks the window thread; window events wait meanwhile.
+    virtual void Sleep(std::uint32_t ms) = 0;
+    // Directory of the executable, where Start.ini is looked for (a file-system path).
+    virtual std::string ExecutableDir() const = 0;
+    // Seed for the program's random source.
+    virtual std::uint64_t RandomSeed() const = 0;
+
+    // Observation points for the headless driver's log; the real window ignores them.
+    virtual void PageBuilt(int /*serial*/, int /*pageId*/) {}
+};
+
+}  // namespace kinetra

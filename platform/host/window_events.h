@@ -1,0 +1,31 @@
+#pragma once
+// The window events a host delivers to the main window. The host calls each one through its
+// dispatch, which catches any error leaving the handler and shows it (the default error
+// handling); the message loop then goes on.
+#include "platform/host/host.h"
+
+namespace kinetra {
+
+// Windows virtual-key codes, as the handlers test them.
+constexpr int kVirtualKeyX = 88;
+
+struct ShiftState {
+    bool Shift = false;
+    bool Ctrl = false;
+    bool Alt = false;
+};
+
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    virtual void FormCreate() = 0;
+    virtual void FormShow() = 0;
+    virtual void FormResize() = 0;
+    virtual void FormPaint() = 0;
+    virtual void FormKeyUp(int virtualKey, ShiftState shift) = 0;
+    virtual void DelayTimerTimer() = 0;
+    virtual void WMStopScript(StopMessage message) = 0;
+    virtual void FormDestroy() = 0;
+};
+
+}  // namespace kinetra

@@ -1,0 +1,145 @@
+// Start-up, Start.ini and the main window's keys, played through the headless driver.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/main_form.h"
+#include "platform/files/encoding.h"
+#include "platform/host/headless_host.h"
+#include "tests/support/temp_dir.h"
+#include "tools/kinetra-play/play.h"
+
+namespace kinetra {
+namespace {
+
+using testing::TempDir;
+
+const std::string kTwoPages = "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"
+                              "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n";
+
+std::string PlayLesson(const TempDir& lesson, const std::string& actionText = "") {
+    std::istringstream input(actionText);
+    PlayOptions options;
+    options.LessonDir = lesson.Path();
+    std::ostringstream log;
+    Play(options, ParseActions(input), log);
+    return log.str();
+}
+
+std::string PageLines(const std::string& log) {
+    std::string pages;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" page ") != std::string::npos || line.find(" message ") != std::string::npos ||
+            line.find(" close") != std::string::npos) {
+            pages += line + "\n";
+        }
+    }
+    return pages;
+}
+
+TEST(Startup, WithoutStartIniShowsTheMessageAndEnds) {
+    TempDir lesson;
+    EXPECT_EQ(PlayLesson(lesson, "wait 100\n"),
+              "0 message Start.ini nicht gefunden!#Im Verzeichnis von Kinetra.exe muss die "
+              "Start.ini Datei sein!\n0 close\n");
+}
+
+TEST(Startup, FirstLineChoosesScriptAndStartPage) {
+    const std::string scriptMissing =
+        "0 message Scriptdatei nicht gefunden! \xC3\x9C" "berpr\xC3\xBC" "fen Sie in der Datei "
+        "\"Start.ini\" den Pfad und Namen der Scriptdatei!\n0 close\n";
+    struct Case {
+        std::string startIni;
+        std::string expected;
+    } cases[] = {
+        {"sub\\lesson.txt\r\n", "0 page 1 1\n0 close\n"},
+        {"sub\\lesson.txt (StartPage=off)\r\n", "0 page 1 2\n0 close\n"},
+        {"SUB/LESSON.TXT (startpage=OFF)", "0 page 1 2\n0 close\n"},
+        {"sub\\lesson.txt (StartPage=on)", "0 page 1 1\n0 close\n"},
+        {"sub\\lesson.txt x (StartPage=off) y\nlater", "0 page 1 2\n0 close\n"},
+        {"sub\\lesson.txt\t(StartPage=off)", scriptMissing},  // only a blank separates
+        {"", scriptMissing},
+        {"\r\nsub\\lesson.txt", scriptMissing},
+        {"sub", scriptMissing},  // a folder is no script
+        {" sub\\lesson.txt", scriptMissing},
+        {"\xDC" "bung.txt", "0 page 1 1\n0 close\n"},  // Windows-1252 name, UTF-8 on disk
+    };
+    for (const Case& c : cases) {
+        TempDir lesson;
+        lesson.Write("sub/lesson.txt", kTwoPages);
+        lesson.Write("\xC3\x9C" "bung.txt", kTwoPages);
+        lesson.Write("Start.ini", c.startIni);
+        EXPECT_EQ(PageLines(PlayLesson(lesson)), c.expected) << c.startIni;
+    }
+}
+
+TEST(Startup, AnAbsoluteScriptPathIsStillJoinedToTheLessonFolder) {
+    TempDir lesson;
+    const std::string script = lesson.Write("lesson.txt", kTwoPages);
+    lesson.Write("Start.ini", script);
+    EXPECT_NE(PlayLesson(lesson).find("message Scriptdatei nicht gefunden!"), std::string::npos);
+}
+
+TEST(Startup, AltXClosesAtAnyTimeAndXAloneDoesNothing) {
+    TempDir lesson;
+    lesson.Write("lesson.txt", kTwoPages);
+    lesson.Write("Start.ini", "lesson.txt (StartPage=off)");
+    EXPECT_EQ(PlayLesson(lesson, "wait 100\nkey x\nkey ctrl+x\nwait 50\nkey alt+x\nwait 10\n"),
+              "0 cursor hourglass\n0 page 1 2\n0 cursor arrow\n0 cursor hourglass\n"
+              "0 cursor arrow\n150 close\n");
+}
+
+struct StartFileFixture : ::testing::Test {
+    void Start(const std::string& startIni) {
+        lesson.Write("lesson.txt", kTwoPages);
+        lesson.Write("Start.ini", startIni);
+        HeadlessOptions options;
+        options.ExecutableDir = lesson.Path();
+        host = std::make_unique<HeadlessHost>(options, log);
+        form = std::make_unique<TMainForm>(*host);
+        host->Start(*form);
+    }
+    std::string StartIni() const { return TempDir::Read(lesson / "Start.ini"); }
+
+    TempDir lesson;
+    std::ostringstream log;
+    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(StartFileFixture, WriteStartFileRewritesOnlyTheFirstLine) {
+    Start("lesson.txt (StartPage=off) (Other)\nsecond line\rthird\n");
+    EXPECT_FALSE(form->StartPageOn());
+    form->WriteStartFile();
+    EXPECT_EQ(StartIni(), "lesson.txt (StartPage=off)\r\nsecond line\r\nthird\r\n");
+    form->SetStartPageOn(true);
+    form->WriteStartFile();
+    EXPECT_EQ(StartIni(), "lesson.txt\r\nsecond line\r\nthird\r\n");
+}
+
+TEST_F(StartFileFixture, WriteStartFileWithoutStartIniShowsTheMessageAndWritesNothing) {
+    Start("lesson.txt");
+    std::filesystem::remove(lesson / "Start.ini");
+    form->WriteStartFile();
+    EXPECT_FALSE(std::filesystem::exists(lesson / "Start.ini"));
+    EXPECT_NE(log.str().find("message Start.ini nicht gefunden!"), std::string::npos);
+}
+
+TEST_F(StartFileFixture, AStartIniEmptiedSinceStartUpGetsItsFirstLineBack) {
+    Start("lesson.txt");
+    lesson.Write("Start.ini", "");
+    form->SetStartPageOn(false);
+    form->WriteStartFile();
+    EXPECT_EQ(StartIni(), "lesson.txt (StartPage=off)\r\n");
+}
+
+TEST_F(StartFileFixture, SerialsAreHandedOutFromTwo) {
+    Start("lesson.txt");
+    EXPECT_EQ(form->MainScreen->Serial, 1);
+    EXPECT_EQ(form->NextBoxSerial(), 2);
+    EXPECT_EQ(form->NextBoxSerial(), 3);
+}
+
+}  // namespace
+}  // namespace kinetra

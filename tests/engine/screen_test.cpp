@@ -1,0 +1,248 @@
+#include "engine/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/tags.h"
+#include "platform/error.h"
+#include "platform/host/headless_host.h"
+#include "script/random_source.h"
+#include "tests/support/temp_dir.h"
+
+namespace kinetra {
+namespace {
+
+using testing::TempDir;
+
+struct TestWindow : MainWindow {
+    explicit TestWindow(Host& h) : host(h) {}
+    Host& WindowHost() override { return host; }
+    int NextBoxSerial() override { return next++; }
+    void WriteStartFile() override {}
+    const std::string& MainScriptDir() const override { return dir; }
+    bool StartPageOn() const override { return true; }
+    void SetStartPageOn(bool) override {}
+    Host& host;
+    int next = 2;
+    std::string dir;
+};
+
+struct ScreenFixture : ::testing::Test {
+    // Loads script text as the main screen and returns what the log shows.
+    std::string Load(const std::string& script, bool startPageOn = true) {
+        dir.Write("lesson/script.txt", script);
+        screen.Serial = 1;
+        screen.Load(dir / "lesson", "script.txt", startPageOn);
+        return log.str();
+    }
+    std::string PagesBuilt() {
+        std::string pages;
+        std::istringstream lines(log.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" page ") != std::string::npos) pages += line.substr(line.find("page")) + ";";
+        }
+        return pages;
+    }
+    TempDir dir;
+    std::ostringstream log;
+    HeadlessHost host{HeadlessOptions{}, log};
+    TestWindow window{host};
+    TScreen screen{window};
+};
+
+TEST_F(ScreenFixture, StoresLinesTrimmedOfBlanksWithoutTheDefinitionBlock) {
+    Load("  <PAGE ID=\"1\">\r\n"
+         "\r\n"
+         "   \n"
+         "\t<FIRST>\n"
+         "<DEFINITION>\n"
+         "<SCRIPTINFO TYPE=\"Normal\">\n"
+         "</DEFINITION>\n"
+         "<RUN>\n");
+    EXPECT_EQ(screen.Lines, (std::vector<std::string>{"<PAGE ID=\"1\">", "\t<FIRST>", "<RUN>"}));
+    EXPECT_TRUE(screen.IsOpen);
+    EXPECT_EQ(screen.ScriptDir, dir / "lesson");
+    EXPECT_EQ(screen.ScriptFileName, "script.txt");
+}
+
+TEST_F(ScreenFixture, ScriptTypeAndPageCountComeFromTheDefinitionBlock) {
+    struct Case {
+        std::string type;
+        ScriptKind kind;
+    } cases[] = {
+        {"RandomPicture", ScriptKind::RandomPicture}, {"randompage", ScriptKind::RandomPage},
+        {"Normal", ScriptKind::Normal},               {"", ScriptKind::Normal},
+    };
+    for (const Case& c : cases) {
+        screen.ScriptType = ScriptKind::Normal;
+        Load("<PAGE ID=\"9\">\n"
+             "<definition>\n"
+             "<SCRIPTINFO TYPE=\"" + c.type + "\">\n"
+             "</DEFINITION>\n"
+             "<PAGE ID=\"1\">\n<Page ID=\"2\">\n<PAGESETTING ID=\"3\">\n\t<PAGE ID=\"4\">\n");
+        EXPECT_EQ(screen.ScriptType, c.kind) << c.type;
+        // Pages before the block, lines not starting with "<PAGE " and an indented page
+        // do not count.
+        EXPECT_EQ(screen.PageCount, c.kind == ScriptKind::Normal ? 0 : 2) << c.type;
+    }
+}
+
+TEST_F(ScreenFixture, ADefinitionBlockWithoutEndSwallowsTheRestOfTheScript) {
+    Load("<PAGE ID=\"1\">\n<DEFINITION>\n<PAGE ID=\"2\">\n<FIRST>\n");
+    EXPECT_EQ(screen.Lines, std::vector<std::string>{"<PAGE ID=\"1\">"});
+}
+
+TEST_F(ScreenFixture, ATabIndentedDefinitionIsStoredAsAnOrdinaryLine) {
+    Load("\t<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n");
+    EXPECT_EQ(screen.Lines.size(), 3u);
+    EXPECT_EQ(screen.ScriptType, ScriptKind::Normal);
+}
+
+TEST_F(ScreenFixture, FirstPageOfANormalScriptFollowsTheStartPageOption) {
+    const std::string script = "<PAGE ID=\"1\">\n<FIRST>\n<PAGE ID=\"2\">\n<FIRST>\n";
+    Load(script, false);
+    EXPECT_EQ(PagesBuilt(), "page 1 2;");
+    EXPECT_EQ(screen.CurrentPage, 1) << "no <RUN> line: CurrentPage stays";
+}
+
+TEST_F(ScreenFixture, ExecuteBlockShowsTheHourglassWhileItWorks) {
+    Load("<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n");
+    EXPECT_EQ(log.str(),
+              "0 cursor hourglass\n0 page 1 1\n0 cursor arrow\n"
+              "0 cursor hourglass\n0 cursor arrow\n");
+    EXPECT_EQ(screen.CurrentPage, 1);
+}
+
+TEST_F(ScreenFixture, BlocksAreFoundByTheirExactIdKey) {
+    Load("<PAGESETTING ID=\"10\">\n"   // 0
+         "<page id=\"3\">\n"           // 1: lower case still found
+         "<PAGE ID=\"07\">\n"          // 2: leading zero never matches 7
+         "<PAGE ID=\"1\">\n"           // 3
+         "<SUB ID=\"7\">\n"            // 4
+         "<PAGE ID=\"7\">\n");         // 5
+    struct Case {
+        std::string tag;
+        int id;
+        bool found;
+        int cursorAfter;
+    } cases[] = {
+        {"<PAGE", 3, true, 2}, {"<PAGE", 7, true, 6}, {"<SUB", 7, true, 5},
+        {"<PAGE", 10, true, 1},  // a page setting with an ID matches the page search
+        {"<PAGE", 1, true, 4},   // ID 1 is not found inside ID="10"
+        {"<SUB", 3, false, 6},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        EXPECT_EQ(screen.LocateBlock(c.tag, c.id, true, &line), c.found) << c.tag << c.id;
+        EXPECT_EQ(screen.LineCursor, c.cursorAfter) << c.tag << c.id;
+        if (c.found) EXPECT_EQ(line, screen.Lines[c.cursorAfter - 1]);
+    }
+}
+
+TEST_F(ScreenFixture, SectionsAreSearchedOnAcrossLaterBlocks) {
+    // Page 1 has no <RUN>: running it runs the command section of page 2.
+    Load("<PAGE ID=\"1\">\n<FIRST>\n</PAGE>\n<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n<OPEN PAGE=\"3\">\n");
+    screen.ExecuteBlock(BlockPart::RunPage, 1);
+    EXPECT_EQ(screen.CurrentPage, 1);
+    EXPECT_EQ(screen.LineCursor, 6);
+    EXPECT_EQ(screen.NextCommandLine().Code, 3);
+}
+
+TEST_F(ScreenFixture, NextLineReadersPassOverUnclassifiedLines) {
+    Load("<PAGE ID=\"1\">\n<FIRST>\nnoise\n<TEXT ID=\"1\">\n<RUN>\n<DELAY WAIT=\"5\">\n");
+    screen.LineCursor = 0;
+    ClassifiedLine element = screen.NextElementLine();
+    EXPECT_EQ(element.Code, 5);
+    EXPECT_EQ(element.Line, "<TEXT ID=\"1\">");
+    EXPECT_EQ(screen.LineCursor, 4);
+    EXPECT_EQ(screen.NextElementLine().Code, 21);
+    EXPECT_EQ(screen.NextCommandLine().Code, 7);
+    ClassifiedLine end = screen.NextCommandLine();
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_EQ(screen.LineCursor, 6);
+}
+
+TEST_F(ScreenFixture, AnEmptyScriptBuildsNoPage) {
+    Load("");
+    EXPECT_TRUE(screen.Lines.empty());
+    EXPECT_EQ(PagesBuilt(), "");
+}
+
+TEST_F(ScreenFixture, AMissingScriptRaisesTheFileErrorAndLeavesTheScreenClosed) {
+    EXPECT_THROW(screen.Load(dir.Path(), "missing.txt", true), Error);
+    EXPECT_FALSE(screen.IsOpen);
+}
+
+TEST_F(ScreenFixture, RandomPageDrawsAgainOnceWhenItHitsTheCurrentPage) {
+    screen.PageCount = 0;
+    EXPECT_EQ(screen.RandomPage(), 1);
+    screen.PageCount = 2;
+    screen.CurrentPage = 1;
+    int repeats = 0;
+    for (std::uint64_t seed = 0; seed < 400; ++seed) {
+        Randomize(seed);
+        const int page = screen.RandomPage();
+        ASSERT_TRUE(page == 1 || page == 2);
+        repeats += page == 1;
+    }
+    // A repeat needs two draws of page 1: about a quarter of the time, never half.
+    EXPECT_GT(repeats, 50);
+    EXPECT_LT(repeats, 150);
+}
+
+TEST_F(ScreenFixture, ARandomPageScriptWithAllPagesBeforeItsDefinitionShowsPageOne) {
+    Load("<PAGE ID=\"1\">\n<FIRST>\n<PAGE ID=\"2\">\n<FIRST>\n"
+         "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n");
+    EXPECT_EQ(screen.PageCount, 0);
+    EXPECT_EQ(PagesBuilt(), "page 1 1;");
+}
+
+TEST(Tags, FirstTagInTableOrderWins) {
+    struct Case {
+        int (*classify)(std::string_view);
+        std::string line;
+        int code;
+    } cases[] = {
+        {ClassifyElementLine, "<RAMBOX ID=\"1\">", 18},
+        {ClassifyElementLine, "<RAMBOX>", 0},                     // needs the blank
+        {ClassifyElementLine, "<TEXT TEXT=\"<RUN\\0\">", 21},       // a text holding <RUN
+        {ClassifyElementLine, "<RANDOMPICTURE ID=\"1\">", 7},
+        {ClassifyElementLine, "<TXTBTTN ID=\"1\">", 3},
+        {ClassifyElementLine, "<TXTFIELD>", 4},
+        {ClassifyElementLine, "<SCRIPTBOX ID=\"2\">", 17},
+        {ClassifyCommandLine, "<RANDOMEXECUTE NEXT>", 24},
+        {ClassifyCommandLine, "<EXECUTE DO=\"<RANDOMEXECUTE\">", 5},  // earlier tag wins
+        {ClassifyCommandLine, "<RESETZERODELAY>", 9},
+        {ClassifyCommandLine, "<ZERODELAY WAIT=\"5\">", 8},
+        {ClassifyCommandLine, "<PRINT></RUN>", 22},
+        {ClassifyCommandLine, "</PAGE>", 1},
+        {ClassifyCommandLine, "<MIDICHECKEXAMPLE>", 15},
+        {ClassifyCommandLine, "<WRITEINI NAME=\"ON\">", 25},
+        {ClassifyCommandLine, "<TEXT>", 0},
+        {ClassifyDefinitionLine, "<SCRIPTINFO TYPE=\"<RANDOMBOX\">", 1},
+        {ClassifyDefinitionLine, "</DEFINITION>", 5},
+        {ClassifyDefinitionLine, "<PAGE>", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.classify(c.line), c.code) << c.line;
+}
+
+TEST(ScreenLifecycle, ClearPageFreesObjectsAndBoxesButKeepsTheScript) {
+    std::ostringstream log;
+    HeadlessHost host{HeadlessOptions{}, log};
+    TestWindow window{host};
+    TScreen screen{window};
+    screen.Lines = {"<PAGE ID=\"1\">"};
+    screen.Objects.Add(new TMainObject(0, 0, 10, 10, "a", 1));
+    screen.Objects.Add(nullptr);
+    screen.ScriptBoxes.Add(new TScreen(window));
+    screen.HasBackground = true;
+    screen.ClearPage();
+    EXPECT_EQ(screen.Objects.Count(), 0);
+    EXPECT_EQ(screen.ScriptBoxes.Count(), 0);
+    EXPECT_FALSE(screen.HasBackground);
+    EXPECT_EQ(screen.Lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kinetra

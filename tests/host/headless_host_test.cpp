@@ -1,0 +1,132 @@
+#include "platform/host/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "platform/error.h"
+
+namespace kinetra {
+namespace {
+
+// Window events that run whatever the test puts in them and log what arrived.
+struct ScriptedEvents : WindowEvents {
+    explicit ScriptedEvents(HeadlessHost& h) : host(h) {}
+    void FormCreate() override { Run(onCreate); }
+    void FormShow() override { Run(onShow); }
+    void FormResize() override {}
+    void FormPaint() override {}
+    void FormKeyUp(int key, ShiftState shift) override {
+        if (key == kVirtualKeyX && shift.Alt) host.Close();
+    }
+    void DelayTimerTimer() override {
+        ticks.push_back(host.Now());
+        Run(onTick);
+    }
+    void WMStopScript(StopMessage m) override {
+        stops.push_back(m.Serial);
+        if (m.IsMain) host.Close();
+    }
+    void FormDestroy() override { destroyed = true; }
+
+    void Run(const std::function<void()>& f) {
+        if (f) f();
+    }
+    HeadlessHost& host;
+    std::function<void()> onCreate, onShow, onTick;
+    std::vector<std::uint64_t> ticks;
+    std::vector<int> stops;
+    bool destroyed = false;
+};
+
+struct HostFixture : ::testing::Test {
+    std::ostringstream log;
+    HeadlessHost host{HeadlessOptions{}, log};
+    ScriptedEvents events{host};
+};
+
+TEST_F(HostFixture, DelayTimerTicksAtItsIntervalAndRestartsWhenSet) {
+    events.onCreate = [&] { host.SetDelayTimer(200, true); };
+    host.Start(events);
+    host.Wait(450);
+    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400}));
+    host.SetDelayTimer(300, true);  // at 450: the countdown starts again
+    host.Wait(400);
+    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400, 750}));
+    EXPECT_EQ(host.Now(), 850u);
+}
+
+TEST_F(HostFixture, DelayTimerWithIntervalZeroOrDisabledNeverTicks) {
+    events.onCreate = [&] { host.SetDelayTimer(0, true); };
+    host.Start(events);
+    host.Wait(10000);
+    host.SetDelayTimer(100, false);
+    host.Wait(10000);
+    EXPECT_TRUE(events.ticks.empty());
+}
+
+TEST_F(HostFixture, TicksMissedWhileTheWindowThreadSleptDoNotPileUp) {
+    events.onCreate = [&] { host.SetDelayTimer(100, true); };
+    int calls = 0;
+    events.onTick = [&] {
+        if (++calls == 1) host.Sleep(550);
+    };
+    host.Start(events);
+    host.Wait(800);
+    // The tick at 100 slept until 650: the ticks missed meanwhile are delivered as one, at
+    // once, and the timer counts on from there.
+    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{100, 650, 750}));
+}
+
+TEST_F(HostFixture, AnErrorLeavingAHandlerIsLoggedAndTheLoopGoesOn) {
+    events.onCreate = [&] { host.SetDelayTimer(100, true); };
+    events.onTick = [&] { throw Error("'1.5' ist kein g\xFCltiger Integerwert"); };
+    host.Start(events);
+    host.Wait(200);
+    EXPECT_EQ(log.str(),
+              "100 error '1.5' ist kein g\xC3\xBCltiger Integerwert\n"
+              "200 error '1.5' ist kein g\xC3\xBCltiger Integerwert\n");
+}
+
+TEST_F(HostFixture, PostedStopMessagesArriveAfterTheCurrentEvent) {
+    events.onCreate = [&] {
+        host.PostStopMessage({3, false});
+        EXPECT_TRUE(events.stops.empty());
+    };
+    host.Start(events);
+    EXPECT_EQ(events.stops, std::vector<int>{3});
+}
+
+TEST_F(HostFixture, ClosingRunsDestroyOnceAndEndsTheLog) {
+    events.onShow = [&] { host.PostStopMessage({1, true}); };
+    host.Start(events);
+    EXPECT_TRUE(events.destroyed);
+    EXPECT_TRUE(host.IsClosed());
+    host.Wait(1000);
+    host.KeyUp(kVirtualKeyX, {.Alt = true});
+    host.Finish();
+    EXPECT_EQ(log.str(), "0 close\n");
+}
+
+TEST_F(HostFixture, CursorIsLoggedOnlyWhenItChanges) {
+    events.onCreate = [&] {
+        host.SetCursor(Cursor::Arrow);
+        host.SetCursor(Cursor::Hourglass);
+        host.SetCursor(Cursor::Hourglass);
+        host.SetCursor(Cursor::Hand);
+        host.ShowMessage("Zeile 1\r\nZeile 2");
+        host.Beep();
+        host.PageBuilt(2, 7);
+    };
+    host.Start(events);
+    host.Wait(5);
+    host.KeyUp(kVirtualKeyX, {});  // X without Alt: nothing
+    host.KeyUp(kVirtualKeyX, {.Alt = true});
+    EXPECT_EQ(log.str(),
+              "0 cursor hourglass\n0 cursor hand\n0 message Zeile 1\\nZeile 2\n0 beep\n"
+              "0 page 2 7\n5 close\n");
+}
+
+}  // namespace
+}  // namespace kinetra

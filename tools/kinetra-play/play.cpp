@@ -1,0 +1,132 @@
+#include "tools/kinetra-play/play.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+#include "app/main_form.h"
+#include "platform/host/headless_host.h"
+
+namespace kinetra {
+namespace {
+
+const std::map<std::string, int>& NamedKeys() {
+    static const std::map<std::string, int> keys = {
+        {"backspace", 8}, {"tab", 9},       {"enter", 13},     {"return", 13}, {"escape", 27},
+        {"esc", 27},      {"space", 32},    {"pageup", 33},    {"pagedown", 34}, {"end", 35},
+        {"home", 36},     {"left", 37},     {"up", 38},        {"right", 39},  {"down", 40},
+        {"insert", 45},   {"delete", 46},
+    };
+    return keys;
+}
+
+int KeyCode(const std::string& name) {
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+        return std::toupper(static_cast<unsigned char>(name[0]));
+    }
+    if (auto it = NamedKeys().find(name); it != NamedKeys().end()) return it->second;
+    if (name.size() >= 2 && name[0] == 'f') {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 12) {
+            return 111 + n;
+        }
+    }
+    return 0;
+}
+
+Action ParseKey(std::string spec) {
+    std::transform(spec.begin(), spec.end(), spec.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    Action action;
+    action.Kind = Action::Type::Key;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t plus = spec.find('+', start);
+        const std::string part = spec.substr(start, plus == std::string::npos ? plus : plus - start);
+        if (plus == std::string::npos || plus + 1 == spec.size()) {
+            action.VirtualKey = KeyCode(plus == std::string::npos ? part : "+");
+            if (action.VirtualKey == 0) throw UsageError("unknown key '" + part + "'");
+            return action;
+        }
+        if (part == "alt") action.Shift.Alt = true;
+        else if (part == "ctrl") action.Shift.Ctrl = true;
+        else if (part == "shift") action.Shift.Shift = true;
+        else throw UsageError("unknown modifier '" + part + "'");
+        start = plus + 1;
+    }
+}
+
+std::uint32_t ParseMilliseconds(const std::string& text) {
+    std::uint32_t ms = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        throw UsageError("'" + text + "' is not a number of milliseconds");
+    }
+    return ms;
+}
+
+}  // namespace
+
+bool ParseAction(const std::string& line, Action& action) {
+    std::istringstream words(line);
+    std::string verb;
+    if (!(words >> verb) || verb[0] == '#') return false;
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+
+    if (verb == "wait" || verb == "key") {
+        if (args.size() != 1) throw UsageError(verb + " takes one argument");
+        if (verb == "wait") {
+            action = Action{};
+            action.Milliseconds = ParseMilliseconds(args[0]);
+        } else {
+            action = ParseKey(args[0]);
+        }
+        return true;
+    }
+    if (verb == "move" || verb == "down" || verb == "up" || verb == "click" ||
+        verb == "resize" || verb == "shot") {
+        throw UsageError("action '" + verb + "' is not supported yet");
+    }
+    throw UsageError("unknown action '" + verb + "'");
+}
+
+std::vector<Action> ParseActions(std::istream& input) {
+    std::vector<Action> actions;
+    std::string line;
+    int number = 0;
+    while (std::getline(input, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Action action;
+        try {
+            if (ParseAction(line, action)) actions.push_back(action);
+        } catch (const UsageError& error) {
+            throw UsageError("action line " + std::to_string(number) + ": " + error.what());
+        }
+    }
+    return actions;
+}
+
+void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log) {
+    HeadlessOptions hostOptions;
+    hostOptions.ExecutableDir = options.LessonDir;
+    hostOptions.ScreenWidth = options.ScreenWidth;
+    hostOptions.ScreenHeight = options.ScreenHeight;
+    hostOptions.Seed = options.Seed;
+    HeadlessHost host(hostOptions, log);
+    TMainForm form(host);
+    host.Start(form);
+    for (const Action& action : actions) {
+        if (host.IsClosed()) break;
+        switch (action.Kind) {
+            case Action::Type::Wait: host.Wait(action.Milliseconds); break;
+            case Action::Type::Key: host.KeyUp(action.VirtualKey, action.Shift); break;
+        }
+    }
+    host.Finish();
+}
+
+}  // namespace kinetra

@@ -1,0 +1,42 @@
+#pragma once
+// kinetra-play: plays a lesson on the headless host, driven by a list of actions.
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/host/window_events.h"
+
+namespace kinetra {
+
+struct Action {
+    enum class Type { Wait, Key } Kind = Type::Wait;
+    std::uint32_t Milliseconds = 0;
+    int VirtualKey = 0;
+    ShiftState Shift;
+};
+
+// A bad command line or action line: the driver exits with status 2 and this text.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses one action line (without its line end). Blank lines and '#' comments give false.
+bool ParseAction(const std::string& line, Action& action);
+std::vector<Action> ParseActions(std::istream& input);
+
+struct PlayOptions {
+    std::string LessonDir;
+    int ScreenWidth = 1024;
+    int ScreenHeight = 768;
+    std::string OutDir = ".";
+    std::uint64_t Seed = 0;
+};
+
+// Starts the lesson, runs the actions, closes the window. Writes the log to log.
+void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log);
+
+}  // namespace kinetra

@@ -4,6 +4,7 @@
 // attribute from the line, so callers read their attributes in a fixed order.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kinetra {
 
@@ -17,6 +18,15 @@ std::string ReadStrAttr(const std::string& name, std::string& line, const std::s
 // As ReadStrAttr, but a value without closing quote that holds \n or \N yields the rest of
 // the line (the line stays unchanged): the first line of a text continued on later lines.
 std::string ReadTextAttr(const std::string& name, std::string& line, const std::string& def);
+
+// The TEXT=" value of a text or text-button element line, which may go on over the following
+// script lines: a piece ending in \n continues on the line at cursor (its value after ,"), a
+// piece ending in \0 ends the text. Pieces are joined with nothing in between. Every line
+// looked at moves cursor on by one, also once the lines have run out, so continuation lines
+// are never read as script lines of their own. Reading TEXT=" changes firstLine as
+// ReadTextAttr does.
+std::string ReadContinuedText(std::string& firstLine, const std::vector<std::string>& lines,
+                              int& cursor);
 
 // Keeps digits and points (a comma becomes a point) and a minus sign in first position;
 // empty or nothing left gives "0".

@@ -5,8 +5,8 @@
 
 namespace kinetra {
 
-[[noreturn]] void RaiseIntOverflow();   // "Integerüberlauf"
-[[noreturn]] void RaiseRangeError();    // "Fehler bei Bereichsprüfung"
+[[noreturn]] void RaiseIntOverflow();  // "Integerüberlauf"
+[[noreturn]] void RaiseRangeError();   // "Fehler bei Bereichsprüfung"
 
 inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
     std::int32_t r;

@@ -14,8 +14,10 @@ std::string UpperCase(std::string_view text);
 // backslash, slash or drive colon does not count.
 std::string FileExtension(std::string_view fileName);
 
-// Decimal text (optional sign, optional leading/trailing blanks are NOT allowed) to a
-// 32-bit integer; anything else raises "'%s' ist kein gültiger Integerwert".
+// Strict decimal text to a 32-bit integer: an optional '-' or '+' followed by at least one
+// digit 0..9, nothing else. Blanks anywhere (leading ones too), hexadecimal prefixes and
+// values outside the 32-bit range raise "'%s' ist kein gültiger Integerwert" with the text
+// as given; so does the empty text.
 std::int32_t TextToInt(const std::string& text);
 
 std::string IntToText(std::int64_t value);

@@ -13,7 +13,7 @@ namespace kinetra {
 
 template <class T>
 class TZubList {
-public:
+  public:
     TZubList() = default;
     TZubList(const TZubList&) = delete;
     TZubList& operator=(const TZubList&) = delete;
@@ -36,7 +36,8 @@ public:
         delete item;
     }
     void FreeItems() {
-        for (int i = Count() - 1; i >= 0; --i) FreeItem(i);
+        for (int i = Count() - 1; i >= 0; --i)
+            FreeItem(i);
     }
     // FreeItems, then destroys the list itself and clears the caller's reference.
     static void FreeWithItems(TZubList*& list) {
@@ -49,7 +50,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::size_t Checked(int index) const {
         if (index < 0 || index >= Count()) RaiseListIndexError(index);
         return static_cast<std::size_t>(index);

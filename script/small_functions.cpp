@@ -1,0 +1,68 @@
+#include "script/small_functions.h"
+
+#include <limits>
+
+#include "platform/error.h"
+
+namespace kinetra {
+namespace {
+
+[[noreturn]] void RaiseNotAnInteger(const std::string& text) {
+    throw Error("'" + text +
+                "' ist kein g\xFC"
+                "ltiger Integerwert");
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+std::string FileExtension(std::string_view fileName) {
+    const std::size_t at = fileName.find_last_of(".\\/:");
+    if (at == std::string_view::npos || fileName[at] != '.') return {};
+    return std::string(fileName.substr(at));
+}
+
+std::int32_t TextToInt(const std::string& text) {
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    if (at == text.size()) RaiseNotAnInteger(text);
+    // One more than INT32_MAX, so that the most negative value converts.
+    const std::int64_t limit =
+        static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+    std::int64_t value = 0;
+    for (; at < text.size(); ++at) {
+        if (!IsDigit(text[at])) RaiseNotAnInteger(text);
+        value = value * 10 + (text[at] - '0');
+        if (value > limit) RaiseNotAnInteger(text);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string IntToText(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string SplitPath(std::string& path) {
+    const std::size_t at = path.rfind('\\');
+    if (at == std::string::npos) return path;
+    std::string fileName = path.substr(at + 1);
+    path.erase(at);
+    return fileName;
+}
+
+}  // namespace kinetra

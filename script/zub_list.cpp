@@ -1,0 +1,12 @@
+#include "script/zub_list.h"
+
+namespace kinetra {
+
+void RaiseListIndexError(std::ptrdiff_t index) {
+    throw Error(
+        "Listenindex \xFC"
+        "berschreitet das Maximum (" +
+        std::to_string(index) + ")");
+}
+
+}  // namespace kinetra

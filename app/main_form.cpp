@@ -9,7 +9,9 @@ namespace kinetra {
 const char* const kStartIniMissing =
     "Start.ini nicht gefunden!#Im Verzeichnis von Kinetra.exe muss die Start.ini Datei sein!";
 const char* const kScriptMissing =
-    "Scriptdatei nicht gefunden! \xDC" "berpr\xFC" "fen Sie in der Datei \"Start.ini\" den "
+    "Scriptdatei nicht gefunden! \xDC"
+    "berpr\xFC"
+    "fen Sie in der Datei \"Start.ini\" den "
     "Pfad und Namen der Scriptdatei!";
 
 TMainForm::TMainForm(Host& host) : host_(host) {}
@@ -102,8 +104,10 @@ void TMainForm::WriteStartFile() {
     std::string first = ScriptPath;
     if (!StartPageOn_) first += " (StartPage=off)";
     // A Start.ini emptied since start-up gets its first line back instead of failing.
-    if (lines.empty()) lines.push_back(first);
-    else lines[0] = first;
+    if (lines.empty())
+        lines.push_back(first);
+    else
+        lines[0] = first;
     WriteAllLines(StartIniPath, lines);
 }
 

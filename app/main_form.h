@@ -11,7 +11,7 @@
 namespace kinetra {
 
 class TMainForm : public WindowEvents, public MainWindow {
-public:
+  public:
     explicit TMainForm(Host& host);
     ~TMainForm() override;
 
@@ -37,7 +37,7 @@ public:
     std::string ScriptPath;
     bool ScriptLoaded = false;
 
-private:
+  private:
     Host& host_;
     bool StartPageOn_ = true;
     std::string MainScriptDir_;

@@ -8,7 +8,7 @@
 namespace kinetra {
 
 class MainWindow {
-public:
+  public:
     virtual ~MainWindow() = default;
     virtual Host& WindowHost() = 0;
     // Serial numbers of script boxes: 2, 3, ... (the main screen has 1).

@@ -11,7 +11,9 @@ namespace kinetra {
 TScreen::TScreen(MainWindow& window)
     : ZeroDelayStart(window.WindowHost().TickCount()), window_(window) {}
 
-TScreen::~TScreen() { ClearPage(); }
+TScreen::~TScreen() {
+    ClearPage();
+}
 
 void TScreen::Load(const std::string& directory, const std::string& fileName, bool startPageOn) {
     ScriptFileName = fileName;
@@ -40,11 +42,17 @@ void TScreen::Load(const std::string& directory, const std::string& fileName, bo
 
     int first = 1;
     switch (ScriptType) {
-        case ScriptKind::RandomPage: first = RandomPage(); break;
+        case ScriptKind::RandomPage:
+            first = RandomPage();
+            break;
         // Picking the first picture waits for the random exercise box; without a box a
         // RandomPicture script starts at page 1.
-        case ScriptKind::RandomPicture: first = 1; break;
-        case ScriptKind::Normal: first = startPageOn ? 1 : 2; break;
+        case ScriptKind::RandomPicture:
+            first = 1;
+            break;
+        case ScriptKind::Normal:
+            first = startPageOn ? 1 : 2;
+            break;
     }
     ExecuteBlock(BlockPart::BuildPage, first);
     ExecuteBlock(BlockPart::RunPage, first);
@@ -72,8 +80,10 @@ void TScreen::ReadDefinition(LineReader& file) {
                 RandomBox.reset();
                 ReadStrAttr("FILE=\"", line, "");
                 break;
-            case 5: return;
-            default: break;
+            case 5:
+                return;
+            default:
+                break;
         }
     }
 }

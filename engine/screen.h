@@ -43,7 +43,7 @@ struct ClassifiedLine {
 };
 
 class TScreen {
-public:
+  public:
     explicit TScreen(MainWindow& window);
     virtual ~TScreen();
     TScreen(const TScreen&) = delete;
@@ -96,7 +96,7 @@ public:
     int Serial = -1;
     TZubList<TScreen> ScriptBoxes;
 
-private:
+  private:
     MainWindow& window_;
 };
 

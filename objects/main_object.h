@@ -7,7 +7,7 @@
 namespace kinetra {
 
 class TMainObject {
-public:
+  public:
     TMainObject(int x, int y, int width, int height, std::string name, int id)
         : ID(id), Name(std::move(name)), X(x), Y(y), Width(width), Height(height) {}
     virtual ~TMainObject() = default;

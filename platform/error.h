@@ -8,7 +8,7 @@
 namespace kinetra {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
 

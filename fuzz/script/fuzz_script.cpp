@@ -42,7 +42,8 @@ void ReadAttributes(std::string line) {
     ReadStrAttr("NAME=\"", line, "");
     std::string text = ReadTextAttr("TEXT=\"", line, "\\0");
     bool done = false;
-    while (!done && !text.empty()) SplitTextPiece(text, "\\0", "\\n", done);
+    while (!done && !text.empty())
+        SplitTextPiece(text, "\\0", "\\n", done);
     std::string rest = CleanNumberText(line);
     while (!CutToken(rest, '.').empty()) {
     }
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMainForm form(host);
     host.Start(form);
     if (form.MainScreen) {
-        for (const std::string& line : form.MainScreen->Lines) ReadAttributes(line);
+        for (const std::string& line : form.MainScreen->Lines)
+            ReadAttributes(line);
     }
     host.Wait(500);
     host.Finish();

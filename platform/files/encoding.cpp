@@ -42,7 +42,8 @@ char32_t Cp1252ToCodePoint(std::uint8_t byte) {
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<std::uint8_t>(c)));
+    for (char c : text)
+        AppendUtf8(out, Cp1252ToCodePoint(static_cast<std::uint8_t>(c)));
     return out;
 }
 
@@ -52,8 +53,11 @@ std::string Utf8ToCp1252(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
-                                  : (lead >> 3) == 0x1E ? 3 : -1;
+        int extra = lead < 0x80           ? 0
+                    : (lead >> 5) == 0x6  ? 1
+                    : (lead >> 4) == 0xE  ? 2
+                    : (lead >> 3) == 0x1E ? 3
+                                          : -1;
         if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
             out += '?';
             ++i;

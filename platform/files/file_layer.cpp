@@ -58,7 +58,9 @@ std::vector<std::string> SplitComponents(const std::string& path) {
     return parts;
 }
 
-std::string SystemReason() { return std::strerror(errno); }
+std::string SystemReason() {
+    return std::strerror(errno);
+}
 
 [[noreturn]] void RaiseFileError(const char* what, std::string_view name) {
     throw Error("Die Datei \"" + std::string(name) + "\" kann nicht " + what + " werden (" +
@@ -108,12 +110,19 @@ bool FileExists(std::string_view name) {
 LineReader::LineReader(std::string_view name) {
     const std::string path = ResolvePath(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) RaiseFileError("ge\xF6" "ffnet", name);
+    if (fd < 0)
+        RaiseFileError(
+            "ge\xF6"
+            "ffnet",
+            name);
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         errno = EISDIR;
-        RaiseFileError("ge\xF6" "ffnet", name);
+        RaiseFileError(
+            "ge\xF6"
+            "ffnet",
+            name);
     }
     char buffer[65536];
     for (;;) {
@@ -150,7 +159,8 @@ std::vector<std::string> ReadAllLines(std::string_view name) {
     LineReader reader(name);
     std::vector<std::string> lines;
     std::string line;
-    while (reader.ReadLine(line)) lines.push_back(line);
+    while (reader.ReadLine(line))
+        lines.push_back(line);
     return lines;
 }
 
@@ -177,8 +187,10 @@ void WriteFileAtomic(std::string_view name, std::string_view bytes) {
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     const int saved = errno;

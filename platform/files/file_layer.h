@@ -19,13 +19,13 @@ bool FileExists(std::string_view name);
 // Reads a text file line by line. CR LF, LF and CR each end a line; the bytes of a line are
 // returned unchanged. Opening or reading a file that is not there raises an Error.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view name);
     // False at the end of the file; line is then left empty.
     bool ReadLine(std::string& line);
     bool AtEnd() const { return pos_ >= data_.size(); }
 
-private:
+  private:
     std::string data_;
     std::size_t pos_ = 0;
 };

@@ -10,9 +10,12 @@ namespace {
 
 const char* CursorName(Cursor cursor) {
     switch (cursor) {
-        case Cursor::Arrow: return "arrow";
-        case Cursor::Hand: return "hand";
-        case Cursor::Hourglass: return "hourglass";
+        case Cursor::Arrow:
+            return "arrow";
+        case Cursor::Hand:
+            return "hand";
+        case Cursor::Hourglass:
+            return "hourglass";
     }
     return "arrow";
 }
@@ -78,7 +81,9 @@ void HeadlessHost::ShowMessage(const std::string& text) {
     Log("message " + OneLine(Cp1252ToUtf8(text)));
 }
 
-void HeadlessHost::Beep() { Log("beep"); }
+void HeadlessHost::Beep() {
+    Log("beep");
+}
 
 void HeadlessHost::PageBuilt(int serial, int pageId) {
     Log("page " + std::to_string(serial) + " " + std::to_string(pageId));

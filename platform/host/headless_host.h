@@ -20,7 +20,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessHost : public Host {
-public:
+  public:
     HeadlessHost(HeadlessOptions options, std::ostream& log);
 
     // The program starts as the real one does: create, then show, at virtual time 0.
@@ -47,7 +47,7 @@ public:
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     void PageBuilt(int serial, int pageId) override;
 
-private:
+  private:
     void Deliver(const std::function<void()>& handler);
     void Log(const std::string& eventAndDetails);
     bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }

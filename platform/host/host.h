@@ -16,7 +16,7 @@ struct StopMessage {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // The main window.

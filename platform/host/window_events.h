@@ -16,7 +16,7 @@ struct ShiftState {
 };
 
 class WindowEvents {
-public:
+  public:
     virtual ~WindowEvents() = default;
     virtual void FormCreate() = 0;
     virtual void FormShow() = 0;

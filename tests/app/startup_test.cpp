@@ -14,8 +14,9 @@ namespace {
 
 using testing::TempDir;
 
-const std::string kTwoPages = "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"
-                              "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n";
+const std::string kTwoPages =
+    "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"
+    "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n";
 
 std::string PlayLesson(const TempDir& lesson, const std::string& actionText = "") {
     std::istringstream input(actionText);
@@ -30,7 +31,8 @@ std::string PageLines(const std::string& log) {
     std::string pages;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find(" page ") != std::string::npos || line.find(" message ") != std::string::npos ||
+        if (line.find(" page ") != std::string::npos ||
+            line.find(" message ") != std::string::npos ||
             line.find(" close") != std::string::npos) {
             pages += line + "\n";
         }
@@ -47,7 +49,9 @@ TEST(Startup, WithoutStartIniShowsTheMessageAndEnds) {
 
 TEST(Startup, FirstLineChoosesScriptAndStartPage) {
     const std::string scriptMissing =
-        "0 message Scriptdatei nicht gefunden! \xC3\x9C" "berpr\xC3\xBC" "fen Sie in der Datei "
+        "0 message Scriptdatei nicht gefunden! \xC3\x9C"
+        "berpr\xC3\xBC"
+        "fen Sie in der Datei "
         "\"Start.ini\" den Pfad und Namen der Scriptdatei!\n0 close\n";
     struct Case {
         std::string startIni;
@@ -63,12 +67,17 @@ TEST(Startup, FirstLineChoosesScriptAndStartPage) {
         {"\r\nsub\\lesson.txt", scriptMissing},
         {"sub", scriptMissing},  // a folder is no script
         {" sub\\lesson.txt", scriptMissing},
-        {"\xDC" "bung.txt", "0 page 1 1\n0 close\n"},  // Windows-1252 name, UTF-8 on disk
+        {"\xDC"
+         "bung.txt",
+         "0 page 1 1\n0 close\n"},  // Windows-1252 name, UTF-8 on disk
     };
     for (const Case& c : cases) {
         TempDir lesson;
         lesson.Write("sub/lesson.txt", kTwoPages);
-        lesson.Write("\xC3\x9C" "bung.txt", kTwoPages);
+        lesson.Write(
+            "\xC3\x9C"
+            "bung.txt",
+            kTwoPages);
         lesson.Write("Start.ini", c.startIni);
         EXPECT_EQ(PageLines(PlayLesson(lesson)), c.expected) << c.startIni;
     }

@@ -40,7 +40,8 @@ struct ScreenFixture : ::testing::Test {
         std::string pages;
         std::istringstream lines(log.str());
         for (std::string line; std::getline(lines, line);) {
-            if (line.find(" page ") != std::string::npos) pages += line.substr(line.find("page")) + ";";
+            if (line.find(" page ") != std::string::npos)
+                pages += line.substr(line.find("page")) + ";";
         }
         return pages;
     }
@@ -52,14 +53,15 @@ struct ScreenFixture : ::testing::Test {
 };
 
 TEST_F(ScreenFixture, StoresLinesTrimmedOfBlanksWithoutTheDefinitionBlock) {
-    Load("  <PAGE ID=\"1\">\r\n"
-         "\r\n"
-         "   \n"
-         "\t<FIRST>\n"
-         "<DEFINITION>\n"
-         "<SCRIPTINFO TYPE=\"Normal\">\n"
-         "</DEFINITION>\n"
-         "<RUN>\n");
+    Load(
+        "  <PAGE ID=\"1\">\r\n"
+        "\r\n"
+        "   \n"
+        "\t<FIRST>\n"
+        "<DEFINITION>\n"
+        "<SCRIPTINFO TYPE=\"Normal\">\n"
+        "</DEFINITION>\n"
+        "<RUN>\n");
     EXPECT_EQ(screen.Lines, (std::vector<std::string>{"<PAGE ID=\"1\">", "\t<FIRST>", "<RUN>"}));
     EXPECT_TRUE(screen.IsOpen);
     EXPECT_EQ(screen.ScriptDir, dir / "lesson");
@@ -71,16 +73,21 @@ TEST_F(ScreenFixture, ScriptTypeAndPageCountComeFromTheDefinitionBlock) {
         std::string type;
         ScriptKind kind;
     } cases[] = {
-        {"RandomPicture", ScriptKind::RandomPicture}, {"randompage", ScriptKind::RandomPage},
-        {"Normal", ScriptKind::Normal},               {"", ScriptKind::Normal},
+        {"RandomPicture", ScriptKind::RandomPicture},
+        {"randompage", ScriptKind::RandomPage},
+        {"Normal", ScriptKind::Normal},
+        {"", ScriptKind::Normal},
     };
     for (const Case& c : cases) {
         screen.ScriptType = ScriptKind::Normal;
-        Load("<PAGE ID=\"9\">\n"
-             "<definition>\n"
-             "<SCRIPTINFO TYPE=\"" + c.type + "\">\n"
-             "</DEFINITION>\n"
-             "<PAGE ID=\"1\">\n<Page ID=\"2\">\n<PAGESETTING ID=\"3\">\n\t<PAGE ID=\"4\">\n");
+        Load(
+            "<PAGE ID=\"9\">\n"
+            "<definition>\n"
+            "<SCRIPTINFO TYPE=\"" +
+            c.type +
+            "\">\n"
+            "</DEFINITION>\n"
+            "<PAGE ID=\"1\">\n<Page ID=\"2\">\n<PAGESETTING ID=\"3\">\n\t<PAGE ID=\"4\">\n");
         EXPECT_EQ(screen.ScriptType, c.kind) << c.type;
         // Pages before the block, lines not starting with "<PAGE " and an indented page
         // do not count.
@@ -115,19 +122,20 @@ TEST_F(ScreenFixture, ExecuteBlockShowsTheHourglassWhileItWorks) {
 }
 
 TEST_F(ScreenFixture, BlocksAreFoundByTheirExactIdKey) {
-    Load("<PAGESETTING ID=\"10\">\n"   // 0
-         "<page id=\"3\">\n"           // 1: lower case still found
-         "<PAGE ID=\"07\">\n"          // 2: leading zero never matches 7
-         "<PAGE ID=\"1\">\n"           // 3
-         "<SUB ID=\"7\">\n"            // 4
-         "<PAGE ID=\"7\">\n");         // 5
+    Load(
+        "<PAGESETTING ID=\"10\">\n"  // 0
+        "<page id=\"3\">\n"          // 1: lower case still found
+        "<PAGE ID=\"07\">\n"         // 2: leading zero never matches 7
+        "<PAGE ID=\"1\">\n"          // 3
+        "<SUB ID=\"7\">\n"           // 4
+        "<PAGE ID=\"7\">\n");        // 5
     struct Case {
         std::string tag;
         int id;
         bool found;
         int cursorAfter;
     } cases[] = {
-        {"<PAGE", 3, true, 2}, {"<PAGE", 7, true, 6}, {"<SUB", 7, true, 5},
+        {"<PAGE", 3, true, 2},  {"<PAGE", 7, true, 6}, {"<SUB", 7, true, 5},
         {"<PAGE", 10, true, 1},  // a page setting with an ID matches the page search
         {"<PAGE", 1, true, 4},   // ID 1 is not found inside ID="10"
         {"<SUB", 3, false, 6},
@@ -136,7 +144,9 @@ TEST_F(ScreenFixture, BlocksAreFoundByTheirExactIdKey) {
         std::string line;
         EXPECT_EQ(screen.LocateBlock(c.tag, c.id, true, &line), c.found) << c.tag << c.id;
         EXPECT_EQ(screen.LineCursor, c.cursorAfter) << c.tag << c.id;
-        if (c.found) EXPECT_EQ(line, screen.Lines[c.cursorAfter - 1]);
+        if (c.found) {
+            EXPECT_EQ(line, screen.Lines[c.cursorAfter - 1]);
+        }
     }
 }
 
@@ -192,8 +202,9 @@ TEST_F(ScreenFixture, RandomPageDrawsAgainOnceWhenItHitsTheCurrentPage) {
 }
 
 TEST_F(ScreenFixture, ARandomPageScriptWithAllPagesBeforeItsDefinitionShowsPageOne) {
-    Load("<PAGE ID=\"1\">\n<FIRST>\n<PAGE ID=\"2\">\n<FIRST>\n"
-         "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n");
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n<PAGE ID=\"2\">\n<FIRST>\n"
+        "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n");
     EXPECT_EQ(screen.PageCount, 0);
     EXPECT_EQ(PagesBuilt(), "page 1 1;");
 }
@@ -205,8 +216,8 @@ TEST(Tags, FirstTagInTableOrderWins) {
         int code;
     } cases[] = {
         {ClassifyElementLine, "<RAMBOX ID=\"1\">", 18},
-        {ClassifyElementLine, "<RAMBOX>", 0},                     // needs the blank
-        {ClassifyElementLine, "<TEXT TEXT=\"<RUN\\0\">", 21},       // a text holding <RUN
+        {ClassifyElementLine, "<RAMBOX>", 0},                  // needs the blank
+        {ClassifyElementLine, "<TEXT TEXT=\"<RUN\\0\">", 21},  // a text holding <RUN
         {ClassifyElementLine, "<RANDOMPICTURE ID=\"1\">", 7},
         {ClassifyElementLine, "<TXTBTTN ID=\"1\">", 3},
         {ClassifyElementLine, "<TXTFIELD>", 4},
@@ -224,7 +235,8 @@ TEST(Tags, FirstTagInTableOrderWins) {
         {ClassifyDefinitionLine, "</DEFINITION>", 5},
         {ClassifyDefinitionLine, "<PAGE>", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.classify(c.line), c.code) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.classify(c.line), c.code) << c.line;
 }
 
 TEST(ScreenLifecycle, ClearPageFreesObjectsAndBoxesButKeepsTheScript) {

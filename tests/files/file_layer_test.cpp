@@ -17,17 +17,26 @@ using testing::TempDir;
 TEST(ResolvePath, FindsLessonNamesAsWindowsWould) {
     TempDir dir;
     dir.Write("Bilder/Haus.JPG", "x");
-    dir.Write("\xC3\x9C" "bung/Noten.txt", "x");  // "Übung" as the system spells it (UTF-8)
+    dir.Write(
+        "\xC3\x9C"
+        "bung/Noten.txt",
+        "x");  // "Übung" as the system spells it (UTF-8)
     struct Case {
         std::string name;
         std::string expected;
     } cases[] = {
-        {"Bilder\\Haus.JPG", "Bilder/Haus.JPG"},              // backslashes
-        {"bilder\\HAUS.jpg", "Bilder/Haus.JPG"},              // case, per component
+        {"Bilder\\Haus.JPG", "Bilder/Haus.JPG"},  // backslashes
+        {"bilder\\HAUS.jpg", "Bilder/Haus.JPG"},  // case, per component
         {"BILDER/haus.jpg", "Bilder/Haus.JPG"},
-        {"\xDC" "bung\\Noten.txt", "\xC3\x9C" "bung/Noten.txt"},  // Windows-1252 name
-        {"\xFC" "BUNG\\NOTEN.TXT", "\xC3\x9C" "bung/Noten.txt"},  // ü matches Ü
-        {"Bilder\\Fehlt.jpg", "Bilder/Fehlt.jpg"},            // missing: spelling kept
+        {"\xDC"
+         "bung\\Noten.txt",
+         "\xC3\x9C"
+         "bung/Noten.txt"},  // Windows-1252 name
+        {"\xFC"
+         "BUNG\\NOTEN.TXT",
+         "\xC3\x9C"
+         "bung/Noten.txt"},                         // ü matches Ü
+        {"Bilder\\Fehlt.jpg", "Bilder/Fehlt.jpg"},  // missing: spelling kept
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ResolvePath(dir.Path() + "\\" + c.name), dir / c.expected) << c.name;
@@ -141,17 +150,22 @@ TEST(Encoding, Cp1252RoundTripsThroughUtf8) {
     } cases[] = {
         {"abc", "abc"},
         {"\xE4\xF6\xFC\xDF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},  // äöüß
-        {"\x80", "\xE2\x82\xAC"},                                // €
-        {"\x84" "x\x93", "\xE2\x80\x9E" "x\xE2\x80\x9C"},         // „x“
+        {"\x80", "\xE2\x82\xAC"},                                  // €
+        {"\x84"
+         "x\x93",
+         "\xE2\x80\x9E"
+         "x\xE2\x80\x9C"},  // „x“
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8);
         EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252);
     }
     EXPECT_EQ(Cp1252ToCodePoint(0x81), U'\xFFFD');
-    EXPECT_EQ(Utf8ToCp1252("\xD0\x96"), "?");      // Ж is not in Windows-1252
-    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");        // cut sequence
-    EXPECT_EQ(Utf8ToCp1252("\xE2\x82" "x"), "??x");  // broken sequence
+    EXPECT_EQ(Utf8ToCp1252("\xD0\x96"), "?");  // Ж is not in Windows-1252
+    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");    // cut sequence
+    EXPECT_EQ(Utf8ToCp1252("\xE2\x82"
+                           "x"),
+              "??x");  // broken sequence
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ std::uint64_t ParseSeed(const std::string& text) {
 
 int main(int argc, char** argv) {
     kinetra::PlayOptions options;
-    options.Seed = static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    options.Seed =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     std::string actionsFile;
     try {
         for (int i = 1; i < argc; ++i) {

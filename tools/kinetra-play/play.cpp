@@ -13,9 +13,9 @@ namespace {
 
 const std::map<std::string, int>& NamedKeys() {
     static const std::map<std::string, int> keys = {
-        {"backspace", 8}, {"tab", 9},       {"enter", 13},     {"return", 13}, {"escape", 27},
-        {"esc", 27},      {"space", 32},    {"pageup", 33},    {"pagedown", 34}, {"end", 35},
-        {"home", 36},     {"left", 37},     {"up", 38},        {"right", 39},  {"down", 40},
+        {"backspace", 8}, {"tab", 9},     {"enter", 13},  {"return", 13},   {"escape", 27},
+        {"esc", 27},      {"space", 32},  {"pageup", 33}, {"pagedown", 34}, {"end", 35},
+        {"home", 36},     {"left", 37},   {"up", 38},     {"right", 39},    {"down", 40},
         {"insert", 45},   {"delete", 46},
     };
     return keys;
@@ -44,16 +44,21 @@ Action ParseKey(std::string spec) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t plus = spec.find('+', start);
-        const std::string part = spec.substr(start, plus == std::string::npos ? plus : plus - start);
+        const std::string part =
+            spec.substr(start, plus == std::string::npos ? plus : plus - start);
         if (plus == std::string::npos || plus + 1 == spec.size()) {
             action.VirtualKey = KeyCode(plus == std::string::npos ? part : "+");
             if (action.VirtualKey == 0) throw UsageError("unknown key '" + part + "'");
             return action;
         }
-        if (part == "alt") action.Shift.Alt = true;
-        else if (part == "ctrl") action.Shift.Ctrl = true;
-        else if (part == "shift") action.Shift.Shift = true;
-        else throw UsageError("unknown modifier '" + part + "'");
+        if (part == "alt")
+            action.Shift.Alt = true;
+        else if (part == "ctrl")
+            action.Shift.Ctrl = true;
+        else if (part == "shift")
+            action.Shift.Shift = true;
+        else
+            throw UsageError("unknown modifier '" + part + "'");
         start = plus + 1;
     }
 }
@@ -74,7 +79,8 @@ bool ParseAction(const std::string& line, Action& action) {
     std::string verb;
     if (!(words >> verb) || verb[0] == '#') return false;
     std::vector<std::string> args;
-    for (std::string word; words >> word;) args.push_back(word);
+    for (std::string word; words >> word;)
+        args.push_back(word);
 
     if (verb == "wait" || verb == "key") {
         if (args.size() != 1) throw UsageError(verb + " takes one argument");
@@ -86,8 +92,8 @@ bool ParseAction(const std::string& line, Action& action) {
         }
         return true;
     }
-    if (verb == "move" || verb == "down" || verb == "up" || verb == "click" ||
-        verb == "resize" || verb == "shot") {
+    if (verb == "move" || verb == "down" || verb == "up" || verb == "click" || verb == "resize" ||
+        verb == "shot") {
         throw UsageError("action '" + verb + "' is not supported yet");
     }
     throw UsageError("unknown action '" + verb + "'");
@@ -122,8 +128,12 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     for (const Action& action : actions) {
         if (host.IsClosed()) break;
         switch (action.Kind) {
-            case Action::Type::Wait: host.Wait(action.Milliseconds); break;
-            case Action::Type::Key: host.KeyUp(action.VirtualKey, action.Shift); break;
+            case Action::Type::Wait:
+                host.Wait(action.Milliseconds);
+                break;
+            case Action::Type::Key:
+                host.KeyUp(action.VirtualKey, action.Shift);
+                break;
         }
     }
     host.Finish();

@@ -20,7 +20,7 @@ struct Action {
 
 // A bad command line or action line: the driver exits with status 2 and this text.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
@@ -24,6 +26,7 @@ const std::string& LessonDir() {
         std::string pattern = "/tmp/kinetra-fuzz-XXXXXX";
         std::string made = ::mkdtemp(pattern.data());
         std::ofstream(made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
+        std::atexit([] { std::filesystem::remove_all(LessonDir()); });
         return made;
     }();
     return dir;

@@ -209,6 +209,25 @@ TEST_F(ScreenFixture, ARandomPageScriptWithAllPagesBeforeItsDefinitionShowsPageO
     EXPECT_EQ(PagesBuilt(), "page 1 1;");
 }
 
+TEST_F(ScreenFixture, BadScriptsLoadWithoutHarm) {
+    const std::string longLine = "<PAGE ID=\"1\" " + std::string(4 << 20, 'x') + "\n<FIRST>\n";
+    std::string garbage;
+    for (int i = 0; i < 70000; ++i)
+        garbage += static_cast<char>((i * 7919) % 256);
+    const std::string cases[] = {
+        longLine,
+        garbage,
+        std::string(100000, '\n') + "<PAGE ID=\"1\">",
+        "<PAGE ID=\"99999999999\">\n<SUB ID=\"-2147483648\">\n<FIRST>\n",
+        "<DEFINITION>\n<SCRIPTINFO TYPE=\"\xE4\xFF\">\n<RANDOMBOX FILE=\"\n",
+        "<PAGE ID=\"1\" TEXT=\"unterminated\n<FIRST\xFC>\n\xFF<RUN>\r\r\n",
+    };
+    for (const std::string& script : cases) {
+        EXPECT_NO_THROW(Load(script));
+        EXPECT_TRUE(screen.IsOpen);
+    }
+}
+
 TEST(Tags, FirstTagInTableOrderWins) {
     struct Case {
         int (*classify)(std::string_view);

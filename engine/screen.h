@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/main_window.h"
+#include "objects/font_setting.h"
 #include "objects/main_object.h"
 #include "script/zub_list.h"
 
@@ -17,16 +18,6 @@ class LineReader;
 
 enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture = 2 };
 enum class BlockPart { BuildPage, RunPage, RunSub };
-
-struct TFontSetting {
-    std::uint32_t HighlightColor = 0xC0C0C0;
-    std::uint32_t TextColor = 0;
-    std::string FontName = "Arial";
-    std::int32_t FontSize = 10;
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-};
 
 struct TPageSetting {
     std::int32_t PageWidth = 800;

@@ -9,6 +9,8 @@ namespace kinetra {
 // Windows virtual-key codes, as the handlers test them.
 constexpr int kVirtualKeyX = 88;
 
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
 struct ShiftState {
     bool Shift = false;
     bool Ctrl = false;

@@ -1,0 +1,71 @@
+#pragma once
+// A picture in memory: 32-bit pixels and the canvas that draws on them.
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx/geometry.h"
+
+namespace kinetra::gfx {
+
+class Canvas;
+
+// Pixels are stored as 0xXXRRGGBB words (bytes B, G, R, X in memory, the layout of a GDI DIB
+// and of SDL's XRGB8888). The X byte is padding: drawing ignores it and GetPixel masks it.
+using Pixel = std::uint32_t;
+
+constexpr Pixel PixelFromColor(Color color) {
+    return (color & 0x00FF00) | (color & 0xFF) << 16 | (color >> 16 & 0xFF);
+}
+constexpr Color ColorFromPixel(Pixel pixel) {
+    return PixelFromColor(pixel & 0xFFFFFF);
+}
+
+class Bitmap {
+  public:
+    // The largest picture we hold: 2^28 pixels (1 GiB). Decoders refuse larger headers.
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+
+    Bitmap();
+    // A new bitmap is white, as a fresh VCL bitmap is.
+    Bitmap(int width, int height);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    ~Bitmap();
+
+    // A bitmap whose pixels are left as the allocator gives them, for decoders that write
+    // every pixel anyway.
+    static Bitmap Unfilled(int width, int height);
+    Bitmap Clone() const;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool IsEmpty() const { return width_ == 0 || height_ == 0; }
+    Rect Bounds() const { return {0, 0, width_, height_}; }
+
+    // Keeps the pixels that lie in both sizes; new area is white. Negative sizes count as 0;
+    // a size above kMaxPixels raises kinetra::Error.
+    void Resize(int width, int height);
+    void Fill(Color color);
+
+    // Colours outside the bitmap read as black, writes there do nothing.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+
+    Pixel* Row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+    const Pixel* Row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+
+    // The bitmap's own canvas, at 96 DPI.
+    kinetra::gfx::Canvas& Canvas();
+
+  private:
+    std::size_t Area() const { return static_cast<std::size_t>(width_) * height_; }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::unique_ptr<Pixel[]> pixels_;
+    std::unique_ptr<kinetra::gfx::Canvas> canvas_;
+};
+
+}  // namespace kinetra::gfx

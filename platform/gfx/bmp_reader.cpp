@@ -1,0 +1,279 @@
+// Windows bitmap files: core, info, v4 and v5 headers; 1, 4, 8, 16, 24 and 32 bits; RLE4 and
+// RLE8; bottom-up and top-down. Every read is bounds-checked against the data.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/gfx/picture.h"
+
+namespace kinetra::gfx {
+namespace {
+
+[[noreturn]] void Fail(const std::string& reason) {
+    throw Error("Bitmap image is not valid: " + reason);
+}
+
+class Bytes {
+  public:
+    explicit Bytes(std::span<const std::uint8_t> data) : data_(data) {}
+    std::size_t Size() const { return data_.size(); }
+    bool Has(std::uint64_t offset, std::uint64_t count) const {
+        return offset <= data_.size() && count <= data_.size() - offset;
+    }
+    std::uint8_t U8(std::uint64_t offset) const {
+        if (!Has(offset, 1)) Fail("the file ends too early");
+        return data_[offset];
+    }
+    std::uint16_t U16(std::uint64_t offset) const {
+        return static_cast<std::uint16_t>(U8(offset) | U8(offset + 1) << 8);
+    }
+    std::uint32_t U32(std::uint64_t offset) const {
+        return U16(offset) | static_cast<std::uint32_t>(U16(offset + 2)) << 16;
+    }
+    std::int32_t I32(std::uint64_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
+    const std::uint8_t* At(std::uint64_t offset) const { return data_.data() + offset; }
+
+  private:
+    std::span<const std::uint8_t> data_;
+};
+
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kAlphaBitFields = 6
+};
+
+// One colour channel of a 16 or 32-bit pixel, scaled to 8 bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+
+    explicit Channel(std::uint32_t m) : mask(m) {
+        if (mask == 0) return;
+        while ((mask >> shift & 1) == 0)
+            ++shift;
+        max = mask >> shift;
+    }
+    std::uint32_t Get(std::uint32_t value) const {
+        if (max == 0) return 0;
+        const std::uint64_t v = (value & mask) >> shift;
+        return static_cast<std::uint32_t>((v * 255 + max / 2) / max);
+    }
+};
+
+struct Header {
+    int width = 0;
+    int height = 0;  // rows, always positive
+    bool top_down = false;
+    int bits = 0;
+    std::uint32_t compression = kRgb;
+    std::uint64_t palette_offset = 0;
+    int palette_entry_size = 4;
+    std::uint32_t palette_count = 0;
+    std::array<std::uint32_t, 3> masks{};  // red, green, blue
+};
+
+Header ReadHeader(const Bytes& in, std::int64_t max_pixels) {
+    if (in.Size() < 18 || in.U8(0) != 'B' || in.U8(1) != 'M') Fail("no BM signature");
+    Header h;
+    const std::uint32_t header_size = in.U32(14);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t colors_used = 0;
+    if (header_size == 12) {
+        width = in.U16(18);
+        height = in.U16(20);
+        if (in.U16(22) != 1) Fail("the plane count is not 1");
+        h.bits = in.U16(24);
+        h.palette_entry_size = 3;
+    } else if (header_size == 40 || header_size == 52 || header_size == 56 || header_size == 108 ||
+               header_size == 124) {
+        width = in.I32(18);
+        height = in.I32(22);
+        if (in.U16(26) != 1) Fail("the plane count is not 1");
+        h.bits = in.U16(28);
+        h.compression = in.U32(30);
+        colors_used = in.U32(46);
+    } else {
+        Fail("unknown header size " + std::to_string(header_size));
+    }
+    h.palette_offset = 14 + std::uint64_t{header_size};
+    if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
+        // The masks follow a plain info header; later headers hold them.
+        h.masks = {in.U32(54), in.U32(58), in.U32(62)};
+        if (header_size == 40) h.palette_offset += h.compression == kAlphaBitFields ? 16 : 12;
+    }
+    if (width <= 0) Fail("the width is not positive");
+    if (height == 0) Fail("the height is 0");
+    h.top_down = height < 0;
+    height = height < 0 ? -height : height;
+    if (width * height > max_pixels) Fail("the picture is too large");
+    h.width = static_cast<int>(width);
+    h.height = static_cast<int>(height);
+
+    switch (h.bits) {
+        case 1:
+        case 4:
+        case 8:
+        case 24:
+            if (h.compression != kRgb && !(h.compression == kRle8 && h.bits == 8) &&
+                !(h.compression == kRle4 && h.bits == 4)) {
+                Fail("compression " + std::to_string(h.compression) + " does not fit " +
+                     std::to_string(h.bits) + " bits per pixel");
+            }
+            break;
+        case 16:
+        case 32:
+            if (h.compression == kRgb) {
+                h.masks = h.bits == 16 ? std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
+                                       : std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
+            } else if (h.compression != kBitFields && h.compression != kAlphaBitFields) {
+                Fail("compression " + std::to_string(h.compression) + " does not fit " +
+                     std::to_string(h.bits) + " bits per pixel");
+            }
+            break;
+        default:
+            Fail(std::to_string(h.bits) + " bits per pixel");
+    }
+    if (h.top_down && (h.compression == kRle4 || h.compression == kRle8)) {
+        Fail("a compressed bitmap cannot be top-down");
+    }
+    if (h.bits <= 8) {
+        const std::uint32_t most = 1u << h.bits;
+        h.palette_count = colors_used == 0 ? most : colors_used;
+        if (h.palette_count > 256)
+            Fail("the colour table has " + std::to_string(colors_used) + " entries");
+        if (!in.Has(h.palette_offset, std::uint64_t{h.palette_count} * h.palette_entry_size)) {
+            Fail("the file ends inside the colour table");
+        }
+    }
+    return h;
+}
+
+std::vector<Pixel> ReadPalette(const Bytes& in, const Header& h) {
+    // Indices beyond the table are black.
+    std::vector<Pixel> palette(256, 0);
+    for (std::uint32_t i = 0; i < h.palette_count; ++i) {
+        const std::uint64_t at = h.palette_offset + std::uint64_t{i} * h.palette_entry_size;
+        palette[i] = in.U8(at) | in.U8(at + 1) << 8 | static_cast<Pixel>(in.U8(at + 2)) << 16;
+    }
+    return palette;
+}
+
+void DecodeRows(const Bytes& in, std::uint64_t offset, const Header& h,
+                const std::vector<Pixel>& palette, Bitmap& out) {
+    const std::uint64_t stride =
+        (std::uint64_t{static_cast<std::uint32_t>(h.width)} * h.bits + 31) / 32 * 4;
+    if (!in.Has(offset, stride * h.height)) Fail("the file ends inside the pixel data");
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    for (int r = 0; r < h.height; ++r) {
+        const std::uint8_t* row = in.At(offset + stride * r);
+        Pixel* target = out.Row(h.top_down ? r : h.height - 1 - r);
+        for (int x = 0; x < h.width; ++x) {
+            switch (h.bits) {
+                case 1:
+                    target[x] = palette[row[x / 8] >> (7 - x % 8) & 1];
+                    break;
+                case 4:
+                    target[x] = palette[row[x / 2] >> (x % 2 == 0 ? 4 : 0) & 0xF];
+                    break;
+                case 8:
+                    target[x] = palette[row[x]];
+                    break;
+                case 24:
+                    target[x] =
+                        row[3 * x] | row[3 * x + 1] << 8 | static_cast<Pixel>(row[3 * x + 2]) << 16;
+                    break;
+                case 16: {
+                    const std::uint32_t v = row[2 * x] | row[2 * x + 1] << 8;
+                    target[x] = blue.Get(v) | green.Get(v) << 8 | red.Get(v) << 16;
+                    break;
+                }
+                default: {
+                    const std::uint32_t v = row[4 * x] | row[4 * x + 1] << 8 |
+                                            row[4 * x + 2] << 16 |
+                                            static_cast<std::uint32_t>(row[4 * x + 3]) << 24;
+                    target[x] = blue.Get(v) | green.Get(v) << 8 | red.Get(v) << 16;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Run-length data into palette indices; pixels the data skips keep index 0.
+void DecodeRle(const Bytes& in, std::uint64_t offset, const Header& h,
+               const std::vector<Pixel>& palette, Bitmap& out) {
+    const bool four = h.compression == kRle4;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(h.width) * h.height, 0);
+    std::int64_t x = 0, y = 0;  // y counts rows from the bottom
+    auto put = [&](std::uint8_t index) {
+        if (x < h.width && y < h.height) indices[static_cast<std::size_t>(y * h.width + x)] = index;
+        ++x;
+    };
+    std::uint64_t at = offset;
+    while (true) {
+        if (!in.Has(at, 2)) Fail("the compressed data ends without an end marker");
+        const std::uint8_t count = in.U8(at), value = in.U8(at + 1);
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(four ? (i % 2 == 0 ? value >> 4 : value & 0xF) : value);
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (!in.Has(at, 2)) Fail("the compressed data ends inside a move");
+            x += in.U8(at);
+            y += in.U8(at + 1);
+            at += 2;
+        } else {
+            const std::uint64_t bytes = four ? (value + 1) / 2 : value;
+            if (!in.Has(at, bytes)) Fail("the compressed data ends inside a run");
+            for (int i = 0; i < value; ++i) {
+                const std::uint8_t b = in.U8(at + (four ? i / 2 : i));
+                put(four ? (i % 2 == 0 ? b >> 4 : b & 0xF) : b);
+            }
+            at += (bytes + 1) / 2 * 2;
+        }
+        if (y >= h.height) break;
+    }
+    for (int r = 0; r < h.height; ++r) {
+        const std::uint8_t* row = indices.data() + static_cast<std::size_t>(r) * h.width;
+        Pixel* target = out.Row(h.height - 1 - r);
+        for (int i = 0; i < h.width; ++i)
+            target[i] = palette[row[i]];
+    }
+}
+
+}  // namespace
+
+Bitmap DecodeBmp(std::span<const std::uint8_t> data, std::int64_t max_pixels) {
+    const Bytes in(data);
+    const Header h = ReadHeader(in, max_pixels);
+    const std::uint32_t offset = in.U32(10);
+    if (offset >= in.Size()) Fail("the pixel data lies beyond the end of the file");
+    const std::vector<Pixel> palette = h.bits <= 8 ? ReadPalette(in, h) : std::vector<Pixel>();
+    Bitmap out = Bitmap::Unfilled(h.width, h.height);
+    if (h.compression == kRle4 || h.compression == kRle8) {
+        DecodeRle(in, offset, h, palette, out);
+    } else {
+        DecodeRows(in, offset, h, palette, out);
+    }
+    return out;
+}
+
+Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
+    return DecodeBmp(data, Bitmap::kMaxPixels);
+}
+
+}  // namespace kinetra::gfx

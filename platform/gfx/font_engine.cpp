@@ -1,0 +1,190 @@
+#include "platform/gfx/font_engine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "platform/error.h"
+#include "platform/files/encoding.h"
+
+namespace kinetra::gfx::detail {
+namespace {
+
+// One FreeType face per font file, shared by every size made from it.
+class FontLibrary {
+  public:
+    FontLibrary() {
+        if (FT_Init_FreeType(&library_) != 0) throw Error("FreeType could not be initialised");
+        if (FcInit() == FcFalse) throw Error("fontconfig could not be initialised");
+        // fontconfig drops its own configuration only in FcFini; without it every program
+        // that draws text would end with a reported leak.
+        std::atexit(FcFini);
+    }
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    FT_Library Library() const { return library_; }
+
+    struct Match {
+        std::string file;
+        int index = 0;
+    };
+
+    // fontconfig's choice for a family name; its aliases make "Arial" Liberation Sans.
+    Match Resolve(const std::string& utf8_name, bool bold, bool italic) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8_name.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        Match match;
+        FcChar8* file = nullptr;
+        if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+            match.file = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
+        }
+        if (found != nullptr) FcPatternDestroy(found);
+        if (match.file.empty()) throw Error("No font found for '" + utf8_name + "'");
+        return match;
+    }
+
+    FT_Face Face(const Match& match) {
+        auto key = std::make_pair(match.file, match.index);
+        auto it = faces_.find(key);
+        if (it != faces_.end()) return it->second;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, match.file.c_str(), match.index, &face) != 0) {
+            throw Error("Font file '" + Utf8ToCp1252(match.file) + "' cannot be read");
+        }
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        faces_.emplace(key, face);
+        return face;
+    }
+
+  private:
+    FT_Library library_ = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> faces_;
+};
+
+FontLibrary& Library() {
+    // Lives until the program ends: faces and sizes are handed out by reference.
+    static FontLibrary* library = new FontLibrary();
+    return *library;
+}
+
+int RoundUpPixels(FT_Pos value) {
+    return static_cast<int>((value + 63) >> 6);
+}
+
+}  // namespace
+
+struct SizedFont::Impl {
+    FT_Face face = nullptr;
+    FT_Size size = nullptr;
+    bool embolden = false;  // the family has no bold face: thicken the regular one
+    bool slant = false;     // the family has no italic face: shear the upright one
+
+    bool Load(FT_UInt glyph_index) {
+        FT_Activate_Size(size);
+        if (FT_Load_Glyph(face, glyph_index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+            return false;
+        if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+        if (embolden) FT_GlyphSlot_Embolden(face->glyph);
+        if (slant) FT_GlyphSlot_Oblique(face->glyph);
+        return true;
+    }
+    FT_UInt Index(std::uint8_t byte) const {
+        return FT_Get_Char_Index(face, Cp1252ToCodePoint(byte));
+    }
+};
+
+SizedFont::SizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    FT_Face face = impl_->face;
+    const FT_Size_Metrics& m = impl_->size->metrics;
+    int ascent = RoundUpPixels(m.ascender);
+    int descent = RoundUpPixels(-m.descender);
+    // Windows takes a TrueType font's height from its VDMX table: the extremes of the hinted
+    // glyphs of its character set at each size. Liberation has no such table, so we measure
+    // the same extremes over the glyphs of Windows-1252. Arial 10 is 16 pixels high only so.
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte >= 0x7F && byte < 0xA0) continue;
+        const FT_UInt index = impl_->Index(static_cast<std::uint8_t>(byte));
+        if (index == 0 || !impl_->Load(index)) continue;
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        ascent = std::max(ascent, RoundUpPixels(box.yMax));
+        descent = std::max(descent, RoundUpPixels(-box.yMin));
+    }
+    metrics_.Ascent = ascent;
+    metrics_.Descent = descent;
+    const double scale = static_cast<double>(m.y_ppem) / std::max<int>(face->units_per_EM, 1);
+    metrics_.UnderlineOffset =
+        std::max(1, static_cast<int>(std::lround(-face->underline_position * scale)));
+    metrics_.UnderlineThickness =
+        std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
+}
+
+SizedFont::~SizedFont() = default;
+
+const GlyphImage& SizedFont::Glyph(std::uint8_t byte) {
+    std::unique_ptr<GlyphImage>& slot = glyphs_[byte];
+    if (slot) return *slot;
+    slot = std::make_unique<GlyphImage>();
+    GlyphImage& glyph = *slot;
+    if (!impl_->Load(impl_->Index(byte))) return glyph;
+    FT_GlyphSlot ft = impl_->face->glyph;
+    glyph.Advance = static_cast<int>((ft->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(ft, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    const FT_Bitmap& bits = ft->bitmap;
+    if (bits.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+    glyph.Left = ft->bitmap_left;
+    glyph.Top = ft->bitmap_top;
+    glyph.Width = static_cast<int>(bits.width);
+    glyph.Height = static_cast<int>(bits.rows);
+    glyph.Coverage.resize(static_cast<std::size_t>(glyph.Width) * glyph.Height);
+    for (int y = 0; y < glyph.Height; ++y) {
+        const unsigned char* row = bits.buffer + static_cast<std::ptrdiff_t>(y) * bits.pitch;
+        std::memcpy(glyph.Coverage.data() + static_cast<std::size_t>(y) * glyph.Width, row,
+                    static_cast<std::size_t>(glyph.Width));
+    }
+    return glyph;
+}
+
+SizedFont& FindFont(const std::string& name, int pixels_per_em, bool bold, bool italic) {
+    using Key = std::tuple<std::string, int, bool, bool>;
+    static std::map<Key, std::unique_ptr<SizedFont>>* fonts =
+        new std::map<Key, std::unique_ptr<SizedFont>>();
+    Key key{name, pixels_per_em, bold, italic};
+    auto it = fonts->find(key);
+    if (it != fonts->end()) return *it->second;
+
+    FontLibrary& library = Library();
+    auto impl = std::make_unique<SizedFont::Impl>();
+    impl->face = library.Face(library.Resolve(Cp1252ToUtf8(name), bold, italic));
+    impl->embolden = bold && (impl->face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+    impl->slant = italic && (impl->face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+    if (FT_New_Size(impl->face, &impl->size) != 0) throw Error("Font size cannot be made");
+    FT_Activate_Size(impl->size);
+    if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(pixels_per_em)) != 0) {
+        FT_Done_Size(impl->size);
+        throw Error("Font '" + name + "' has no size " + std::to_string(pixels_per_em));
+    }
+    auto font = std::make_unique<SizedFont>(std::move(impl));
+    return *fonts->emplace(key, std::move(font)).first->second;
+}
+
+}  // namespace kinetra::gfx::detail

@@ -1,0 +1,46 @@
+#pragma once
+// Colours, points and rectangles as the drawing layer and its callers exchange them.
+#include <algorithm>
+#include <cstdint>
+
+namespace kinetra::gfx {
+
+// 0x00BBGGRR, as scripts write colours: 255 is red.
+using Color = std::uint32_t;
+
+constexpr Color kBlack = 0x000000;
+constexpr Color kWhite = 0xFFFFFF;
+
+constexpr Color RGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return Color{red} | Color{green} << 8 | Color{blue} << 16;
+}
+
+struct Point {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Right and bottom are exclusive, as in GDI.
+struct Rect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    // The same rectangle with its corners swapped where they were given the wrong way round.
+    Rect Normalized() const {
+        return {std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right),
+                std::max(Top, Bottom)};
+    }
+    Rect Intersect(const Rect& other) const {
+        return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
+                std::min(Bottom, other.Bottom)};
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace kinetra::gfx

@@ -3,8 +3,13 @@
 // scaled to pixels by its screen.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kinetra {
+
+namespace gfx {
+class Canvas;
+}
 
 class TMainObject {
   public:
@@ -13,6 +18,12 @@ class TMainObject {
     virtual ~TMainObject() = default;
     TMainObject(const TMainObject&) = delete;
     TMainObject& operator=(const TMainObject&) = delete;
+
+    // Paints the object; an override first stores the scales, which pointer feedback between
+    // draws relies on. scriptDir has no trailing separator. The bare base object (an event
+    // box) draws nothing.
+    virtual void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                      double yScale);
 
     std::uint8_t Kind = 0;
     int ID = 0;

@@ -48,22 +48,30 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6
 };
 
-// One colour channel of a 16 or 32-bit pixel, scaled to 8 bits.
+// One colour channel of a 16 or 32-bit pixel. A channel of fewer than 8 bits is widened by
+// repeating its bits, so that its maximum becomes 255 and 5-bit 1 becomes 8, as GDI does.
 struct Channel {
     std::uint32_t mask = 0;
     int shift = 0;
-    std::uint32_t max = 0;
+    int bits = 0;
 
     explicit Channel(std::uint32_t m) : mask(m) {
         if (mask == 0) return;
         while ((mask >> shift & 1) == 0)
             ++shift;
-        max = mask >> shift;
+        while (shift + bits < 32 && (mask >> (shift + bits) & 1) != 0)
+            ++bits;
     }
     std::uint32_t Get(std::uint32_t value) const {
-        if (max == 0) return 0;
-        const std::uint64_t v = (value & mask) >> shift;
-        return static_cast<std::uint32_t>((v * 255 + max / 2) / max);
+        if (bits == 0) return 0;
+        const std::uint64_t v = (value >> shift) & ((std::uint64_t{1} << bits) - 1);
+        std::uint64_t wide = 0;
+        int filled = 0;
+        while (filled < 8) {
+            wide = wide << bits | v;
+            filled += bits;
+        }
+        return static_cast<std::uint32_t>(wide >> (filled - 8));
     }
 };
 

@@ -1,0 +1,108 @@
+#include "objects/text_objects.h"
+
+#include <utility>
+
+#include "objects/text_layout.h"
+
+namespace kinetra {
+
+namespace {
+
+constexpr std::uint8_t kTextKind = 5;
+constexpr std::uint8_t kTextButtonKind = 3;
+constexpr double kScreenFont = 0.0;
+constexpr double kPrintFont = 1.0;
+
+// The right button highlights as the left one does; the middle one only presses.
+bool Highlights(MouseButton button) {
+    return button == MouseButton::Left || button == MouseButton::Right;
+}
+
+}  // namespace
+
+TTextObject::TTextObject(int x, int y, int width, int height, std::string text, int id)
+    : TMainObject(x, y, width, height, std::move(text), id) {
+    Kind = kTextKind;
+}
+
+void TTextObject::Draw(gfx::Canvas& canvas, const std::string&, double xScale, double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    DrawWrappedText(canvas, Name, X, Y, Width, Height, xScale, yScale, 0, 0, false, FontSetting,
+                    kScreenFont);
+}
+
+void TTextObject::PrintDraw(gfx::Canvas& canvas, const std::string&, double xScale, double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    DrawWrappedText(canvas, Name, X, Y, Width, Height, xScale, yScale, 0, 0, false, FontSetting,
+                    kPrintFont);
+}
+
+TTextBttnObject::TTextBttnObject(int x, int y, int width, int height, std::string text, int id)
+    : TMainObject(x, y, width, height, std::move(text), id) {
+    Kind = kTextButtonKind;
+}
+
+void TTextBttnObject::SetFontSetting(const TFontSetting& font) {
+    FontSetting = font;
+    HoverColor = font.HighlightColor;
+    NormalColor = font.TextColor;
+}
+
+void TTextBttnObject::Draw(gfx::Canvas& canvas, const std::string&, double xScale, double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    DrawWrappedText(canvas, Name, X, Y, Width, Height, xScale, yScale, 0, 0, Highlighted,
+                    FontSetting, kScreenFont);
+}
+
+void TTextBttnObject::PrintDraw(gfx::Canvas& canvas, const std::string&, double xScale,
+                                double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    DrawWrappedText(canvas, Name, X, Y, Width, Height, xScale, yScale, 0, 0, false, FontSetting,
+                    kPrintFont);
+}
+
+void TTextBttnObject::MouseDown(MouseButton button, gfx::Canvas& canvas, int pixelLeft,
+                                int pixelTop, const std::string&) {
+    if (Highlights(button)) {
+        Highlighted = true;
+        Redraw(canvas, pixelLeft, pixelTop, true);
+    }
+    Pressed = true;
+}
+
+void TTextBttnObject::MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                              const std::string&) {
+    if (Highlights(button)) Redraw(canvas, pixelLeft, pixelTop, Highlighted);
+    Pressed = false;
+}
+
+void TTextBttnObject::MouseMove(gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                                const std::string&) {
+    if (!Hover) {
+        FontSetting.TextColor = HoverColor;
+        Redraw(canvas, pixelLeft, pixelTop, Highlighted);
+    }
+    Hover = true;
+    if (Pressed) {
+        Highlighted = !Highlighted;
+        Redraw(canvas, pixelLeft, pixelTop, Highlighted);
+    }
+}
+
+void TTextBttnObject::MouseLeave(gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                                 const std::string&) {
+    Hover = false;
+    FontSetting.TextColor = NormalColor;
+    Redraw(canvas, pixelLeft, pixelTop, Highlighted);
+}
+
+void TTextBttnObject::Redraw(gfx::Canvas& canvas, int pixelLeft, int pixelTop, bool highlight) {
+    DrawWrappedText(canvas, Name, X, Y, Width, Height, XScale, YScale, pixelLeft, pixelTop,
+                    highlight, FontSetting, kScreenFont);
+}
+
+}  // namespace kinetra

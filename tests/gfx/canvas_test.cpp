@@ -1,0 +1,430 @@
+#include "platform/gfx/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/gfx/bitmap.h"
+
+namespace kinetra::gfx {
+namespace {
+
+constexpr Color kPen = RGB(255, 0, 0);
+constexpr Color kBrush = RGB(0, 0, 255);
+
+// One character per pixel: '.' white, 'P' pen, 'B' brush, '?' anything else.
+std::string Map(const Bitmap& bitmap) {
+    std::string map;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const Color c = bitmap.GetPixel(x, y);
+            map += c == kWhite ? '.' : c == kPen ? 'P' : c == kBrush ? 'B' : '?';
+        }
+        map += '\n';
+    }
+    return map;
+}
+
+Bitmap Draw(int width, int height, const std::function<void(Canvas&)>& draw) {
+    Bitmap bitmap(width, height);
+    Canvas& canvas = bitmap.Canvas();
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kBrush);
+    draw(canvas);
+    return bitmap;
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+    const char* expected;
+};
+
+class Shapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(Shapes, DrawExactlyThesePixels) {
+    EXPECT_EQ(Map(Draw(8, 6, GetParam().draw)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, Shapes,
+    ::testing::Values(ShapeCase{"RectangleExcludesRightAndBottom",
+                                [](Canvas& c) { c.Rectangle(1, 1, 6, 5); },
+                                "........\n"
+                                ".PPPPP..\n"
+                                ".PBBBP..\n"
+                                ".PBBBP..\n"
+                                ".PPPPP..\n"
+                                "........\n"},
+                      ShapeCase{"ReversedRectangleIsNormalised",
+                                [](Canvas& c) { c.Rectangle(6, 5, 1, 1); },
+                                "........\n"
+                                ".PPPPP..\n"
+                                ".PBBBP..\n"
+                                ".PBBBP..\n"
+                                ".PPPPP..\n"
+                                "........\n"},
+                      ShapeCase{"OnePixelWideRectangle", [](Canvas& c) { c.Rectangle(2, 1, 3, 4); },
+                                "........\n"
+                                "..P.....\n"
+                                "..P.....\n"
+                                "..P.....\n"
+                                "........\n"
+                                "........\n"},
+                      ShapeCase{"OnePixelRectangleAndEllipse",
+                                [](Canvas& c) {
+                                    c.Rectangle(1, 1, 2, 2);
+                                    c.Ellipse(4, 3, 5, 4);
+                                },
+                                "........\n"
+                                ".P......\n"
+                                "........\n"
+                                "....P...\n"
+                                "........\n"
+                                "........\n"},
+                      ShapeCase{"EmptyRectangleDrawsNothing",
+                                [](Canvas& c) {
+                                    c.Rectangle(2, 1, 2, 5);
+                                    c.Ellipse(1, 3, 6, 3);
+                                },
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"},
+                      ShapeCase{"ClearBrushOutlinesOnly",
+                                [](Canvas& c) {
+                                    c.SetBrushStyle(BrushStyle::Clear);
+                                    c.Rectangle(1, 1, 6, 5);
+                                },
+                                "........\n"
+                                ".PPPPP..\n"
+                                ".P...P..\n"
+                                ".P...P..\n"
+                                ".PPPPP..\n"
+                                "........\n"},
+                      ShapeCase{"WidePenStraddlesTheOutline",
+                                [](Canvas& c) {
+                                    c.SetPenWidth(3);
+                                    c.Rectangle(1, 1, 7, 5);
+                                },
+                                "PPPPPPPP\n"
+                                "PPPPPPPP\n"
+                                "PPPPPPPP\n"
+                                "PPPPPPPP\n"
+                                "PPPPPPPP\n"
+                                "PPPPPPPP\n"},
+                      ShapeCase{"NegativePenWidthIsIgnored",
+                                [](Canvas& c) {
+                                    c.SetPenWidth(2);
+                                    c.SetPenWidth(-5);
+                                    c.MoveTo(0, 1);
+                                    c.LineTo(4, 1);
+                                },
+                                // A wide pen's square tip reaches past the excluded end point.
+                                "........\n"
+                                "PPPPP...\n"
+                                "PPPPP...\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"},
+                      ShapeCase{"LineExcludesItsEndPoint",
+                                [](Canvas& c) {
+                                    c.SetPenWidth(0);
+                                    c.MoveTo(1, 1);
+                                    c.LineTo(5, 5);
+                                },
+                                "........\n"
+                                ".P......\n"
+                                "..P.....\n"
+                                "...P....\n"
+                                "....P...\n"
+                                "........\n"},
+                      ShapeCase{"FillRectUsesTheBrushOnly",
+                                [](Canvas& c) {
+                                    c.FillRect({5, 4, 2, 1});
+                                },
+                                "........\n"
+                                "..BBB...\n"
+                                "..BBB...\n"
+                                "..BBB...\n"
+                                "........\n"
+                                "........\n"},
+                      ShapeCase{"FillRectWithClearBrushDrawsNothing",
+                                [](Canvas& c) {
+                                    c.SetBrushStyle(BrushStyle::Clear);
+                                    c.FillRect({0, 0, 8, 6});
+                                },
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"},
+                      ShapeCase{"PolygonIsFilledAndOutlinedOnItsPath",
+                                [](Canvas& c) {
+                                    const Point square[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+                                    c.Polygon(square);
+                                },
+                                "........\n"
+                                ".PPPPP..\n"
+                                ".PBBBP..\n"
+                                ".PBBBP..\n"
+                                ".PPPPP..\n"
+                                "........\n"},
+                      ShapeCase{"BrushColourMakesAClearBrushSolid",
+                                [](Canvas& c) {
+                                    c.SetBrushStyle(BrushStyle::Clear);
+                                    c.SetBrushColor(kBrush);
+                                    c.FillRect({0, 0, 2, 1});
+                                },
+                                "BB......\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"
+                                "........\n"}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// The bounding box of every pixel that is not white.
+Rect InkBounds(const Bitmap& bitmap) {
+    Rect box{bitmap.Width(), bitmap.Height(), 0, 0};
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            if (bitmap.GetPixel(x, y) == kWhite) continue;
+            box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                   std::max(box.Bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+TEST(Canvas, EllipseFillsItsBoxWithoutRightAndBottomEdgeSymmetrically) {
+    for (const Rect box :
+         {Rect{3, 2, 20, 11}, Rect{3, 2, 4, 11}, Rect{2, 5, 25, 6}, Rect{0, 0, 2, 2}}) {
+        const Bitmap b = Draw(30, 15, [&](Canvas& c) { c.Ellipse(box); });
+        EXPECT_EQ(InkBounds(b), box);
+        for (int y = box.Top; y < box.Bottom; ++y) {
+            for (int x = box.Left; x < box.Right; ++x) {
+                const int mx = box.Left + box.Right - 1 - x, my = box.Top + box.Bottom - 1 - y;
+                ASSERT_EQ(b.GetPixel(x, y), b.GetPixel(mx, y)) << x << "," << y;
+                ASSERT_EQ(b.GetPixel(x, y), b.GetPixel(x, my)) << x << "," << y;
+            }
+        }
+    }
+    const Bitmap b = Draw(30, 15, [](Canvas& c) { c.Ellipse(3, 2, 20, 11); });
+    EXPECT_EQ(b.GetPixel(11, 6), kBrush);
+    EXPECT_EQ(b.GetPixel(3, 6), kPen);
+    EXPECT_EQ(b.GetPixel(3, 2), kWhite);  // the corner lies outside the ellipse
+}
+
+TEST(Canvas, PolygonFillsByTheAlternateRule) {
+    // A five-pointed star drawn in one stroke: its centre pentagon is crossed twice.
+    const Point star[] = {{50, 5}, {79, 95}, {2, 39}, {98, 39}, {21, 95}};
+    const Bitmap b = Draw(100, 100, [&](Canvas& c) { c.Polygon(star); });
+    EXPECT_EQ(b.GetPixel(50, 50), kWhite);  // centre
+    EXPECT_EQ(b.GetPixel(50, 25), kBrush);  // top point
+    EXPECT_EQ(b.GetPixel(15, 42), kBrush);  // left point
+    EXPECT_EQ(b.GetPixel(50, 5), kPen);
+}
+
+TEST(Canvas, PolyBezierNeedsThreePointsPerCurvePlusOne) {
+    const std::vector<Point> curve = {{1, 10},  {5, 0},   {15, 0}, {19, 10},
+                                      {23, 19}, {33, 19}, {38, 10}};
+    for (std::size_t count = 0; count <= curve.size(); ++count) {
+        const Bitmap b = Draw(40, 20, [&](Canvas& c) { c.PolyBezier({curve.data(), count}); });
+        const bool draws = count >= 4 && (count - 1) % 3 == 0;
+        EXPECT_EQ(InkBounds(b).IsEmpty(), !draws) << count << " points";
+        if (!draws) continue;
+        EXPECT_EQ(b.GetPixel(1, 10), kPen);
+        const Point end = curve[count - 1];
+        EXPECT_EQ(b.GetPixel(end.X, end.Y), kPen);
+        EXPECT_EQ(b.GetPixel(10, 3), kPen) << "the top of the first curve";
+        EXPECT_EQ(b.GetPixel(5, 0), kWhite) << "control points are not drawn";
+    }
+}
+
+// Drawing on a small bitmap must give exactly the pixels that the same drawing gives on a
+// larger one, inside the small one's area, wherever the shape crosses its edges.
+TEST(Canvas, ClipsAtEveryEdge) {
+    Bitmap source(5, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x)
+            source.SetPixel(x, y, RGB(x * 50, y * 60, 77));
+    }
+    const std::vector<std::pair<const char*, std::function<void(Canvas&, int, int)>>> shapes = {
+        {"rectangle", [](Canvas& c, int x, int y) { c.Rectangle(x - 6, y - 5, x + 6, y + 5); }},
+        {"ellipse", [](Canvas& c, int x, int y) { c.Ellipse(x - 9, y - 6, x + 9, y + 6); }},
+        {"polygon",
+         [](Canvas& c, int x, int y) {
+             const Point p[] = {{x - 9, y}, {x, y - 7}, {x + 9, y}, {x, y + 7}};
+             c.Polygon(p);
+         }},
+        {"line",
+         [](Canvas& c, int x, int y) {
+             c.SetPenWidth(3);
+             c.MoveTo(x - 12, y - 7);
+             c.LineTo(x + 12, y + 7);
+         }},
+        {"copy",
+         [&](Canvas& c, int x, int y) {
+             c.CopyRect({x - 8, y - 6, x + 8, y + 6}, source, source.Bounds());
+         }},
+        {"text",
+         [](Canvas& c, int x, int y) {
+             c.SetFont({"Arial", 12, {}, RGB(0, 128, 0)});
+             c.TextOut(x - 20, y - 8, "Wg\xE4");
+         }},
+    };
+    constexpr int kSize = 20, kMargin = 30;
+    const Point crossings[] = {{0, 10}, {19, 10}, {10, 0}, {10, 19}, {0, 0}, {19, 19}};
+    for (const auto& [name, draw] : shapes) {
+        for (const Point at : crossings) {
+            Bitmap small(kSize, kSize), large(kSize + 2 * kMargin, kSize + 2 * kMargin);
+            for (Bitmap* b : {&small, &large}) {
+                b->Canvas().SetPenColor(kPen);
+                b->Canvas().SetBrushColor(kBrush);
+            }
+            draw(small.Canvas(), at.X, at.Y);
+            draw(large.Canvas(), at.X + kMargin, at.Y + kMargin);
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kMargin, y + kMargin))
+                        << name << " crossing at " << at.X << "," << at.Y << ", pixel " << x << ","
+                        << y;
+                }
+            }
+        }
+    }
+}
+
+Bitmap Pattern(int width, int height, std::uint32_t seed) {
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.SetPixel(x, y, seed >> 8 & 0xFFFFFF);
+        }
+    }
+    return b;
+}
+
+TEST(Canvas, XorCopiedTwiceRestoresTheTarget) {
+    const Bitmap original = Pattern(16, 12, 1), mask = Pattern(5, 3, 2);
+    Bitmap target = original.Clone();
+    target.Canvas().SetCopyMode(CopyMode::SrcInvert);
+    for (int i = 0; i < 2; ++i)
+        target.Canvas().CopyRect({-2, 1, 13, 10}, mask, mask.Bounds());
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(target.GetPixel(x, y), original.GetPixel(x, y));
+    }
+    target.Canvas().CopyRect({-2, 1, 13, 10}, mask, mask.Bounds());
+    EXPECT_NE(target.GetPixel(5, 5), original.GetPixel(5, 5));
+    EXPECT_EQ(target.GetPixel(5, 5), original.GetPixel(5, 5) ^ mask.GetPixel(2, 1));
+}
+
+TEST(Canvas, AndWithWhiteKeepsTheTargetAndWithBlackClearsIt) {
+    const Bitmap original = Pattern(10, 10, 3);
+    Bitmap white(3, 3), black(3, 3);
+    black.Fill(kBlack);
+    Bitmap target = original.Clone();
+    target.Canvas().SetCopyMode(CopyMode::SrcAnd);
+    target.Canvas().CopyRect({0, 0, 10, 10}, white, white.Bounds());
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(target.GetPixel(x, y), original.GetPixel(x, y));
+    }
+    target.Canvas().CopyRect({2, 2, 4, 4}, black, black.Bounds());
+    EXPECT_EQ(target.GetPixel(2, 2), kBlack);
+    EXPECT_EQ(target.GetPixel(3, 3), kBlack);
+    EXPECT_EQ(target.GetPixel(4, 4), original.GetPixel(4, 4));
+}
+
+struct CopyCase {
+    const char* name;
+    Rect dest;
+    Rect source;
+    // For each destination column 0..5 of row 0: the source column it shows, or -1 when the
+    // target stays as it was.
+    std::vector<int> columns;
+};
+
+class StretchedCopies : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(StretchedCopies, SampleTheNearestSourcePixel) {
+    Bitmap source(4, 1);
+    for (int x = 0; x < 4; ++x)
+        source.SetPixel(x, 0, RGB(10 + x, 0, 0));
+    Bitmap target(6, 1);
+    target.Canvas().CopyRect(GetParam().dest, source, GetParam().source);
+    for (int x = 0; x < 6; ++x) {
+        const int column = GetParam().columns[static_cast<std::size_t>(x)];
+        EXPECT_EQ(target.GetPixel(x, 0), column < 0 ? kWhite : RGB(10 + column, 0, 0))
+            << "column " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, StretchedCopies,
+    ::testing::Values(
+        CopyCase{"Plain", {1, 0, 5, 1}, {0, 0, 4, 1}, {-1, 0, 1, 2, 3, -1}},
+        CopyCase{"Doubled", {0, 0, 6, 1}, {1, 0, 4, 1}, {1, 1, 2, 2, 3, 3}},
+        CopyCase{"Halved", {0, 0, 2, 1}, {0, 0, 4, 1}, {1, 3, -1, -1, -1, -1}},
+        CopyCase{"ReversedRectangles", {4, 1, 0, 0}, {4, 1, 0, 0}, {0, 1, 2, 3, -1, -1}},
+        CopyCase{"SourceOutsideOnTheLeft", {0, 0, 6, 1}, {-2, 0, 4, 1}, {-1, -1, 0, 1, 2, 3}},
+        CopyCase{"SourceOutsideOnTheRight", {0, 0, 6, 1}, {2, 0, 8, 1}, {2, 3, -1, -1, -1, -1}},
+        CopyCase{"SourceWhollyOutside", {0, 0, 6, 1}, {5, 0, 9, 1}, {-1, -1, -1, -1, -1, -1}},
+        CopyCase{"TargetOutsideOnTheLeft", {-3, 0, 3, 1}, {0, 0, 3, 1}, {1, 2, 2, -1, -1, -1}}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+TEST(Canvas, StretchedCopyOfAPartlyOutsideSourceLeavesTheRestOfTheTargetAlone) {
+    const Bitmap source = Pattern(4, 4, 9);
+    Bitmap target(8, 8);
+    // Source rows -2..5 over target rows 0..7: rows 0, 1, 6 and 7 lie outside the source.
+    target.Canvas().CopyRect({0, 0, 8, 8}, source, {-2, -2, 6, 6});
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+            ASSERT_EQ(target.GetPixel(x, y), inside ? source.GetPixel(x - 2, y - 2) : kWhite)
+                << x << "," << y;
+        }
+    }
+}
+
+TEST(Canvas, CopyOntoItselfReadsThePixelsAsTheyWere) {
+    Bitmap b(6, 1);
+    for (int x = 0; x < 6; ++x)
+        b.SetPixel(x, 0, RGB(x, 0, 0));
+    b.Canvas().CopyRect({1, 0, 6, 1}, b.Canvas(), {0, 0, 5, 1});
+    for (int x = 1; x < 6; ++x)
+        EXPECT_EQ(b.GetPixel(x, 0), RGB(x - 1, 0, 0));
+}
+
+TEST(Bitmap, IsWhiteAndKeepsItsPixelsWhenResized) {
+    Bitmap b(3, 2);
+    EXPECT_EQ(b.GetPixel(2, 1), kWhite);
+    b.SetPixel(1, 1, kPen);
+    b.Resize(5, 4);
+    EXPECT_EQ(b.GetPixel(1, 1), kPen);
+    EXPECT_EQ(b.GetPixel(4, 3), kWhite);
+    b.Resize(-1, 4);
+    EXPECT_TRUE(b.IsEmpty());
+    EXPECT_EQ(b.GetPixel(0, 0), kBlack);  // outside
+    EXPECT_THROW(b.Resize(1 << 16, 1 << 16), Error);
+}
+
+TEST(Bitmap, CanvasFollowsAMovedBitmap) {
+    Bitmap first(2, 2);
+    first.Canvas().SetPenColor(kPen);
+    Bitmap moved = std::move(first);
+    moved.Canvas().Rectangle(0, 0, 1, 1);
+    EXPECT_EQ(moved.GetPixel(0, 0), kPen);
+}
+
+}  // namespace
+}  // namespace kinetra::gfx

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "objects/text_layout.h"
 #include "platform/files/file_layer.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
@@ -23,6 +24,7 @@ void TMainForm::FormCreate() {
     // The MIDI example player is created here once the sound layer exists.
     NextSerial = 1;
     MainScreen = std::make_unique<TScreen>(*this);
+    MainScreen->TargetCanvas = &host_.WindowCanvas();
     MainScreen->Serial = NextSerial;
     NextSerial = 2;
     ScriptLoaded = false;
@@ -30,7 +32,7 @@ void TMainForm::FormCreate() {
 
     std::string exeDir = host_.ExecutableDir();
     StartIniPath = exeDir + "\\Start.ini";
-    // Font calibration joins here together with the text layout.
+    CalibrateFonts(host_.WindowCanvas());
 
     if (!FileExists(StartIniPath)) {
         host_.ShowMessage(kStartIniMissing);
@@ -64,17 +66,31 @@ void TMainForm::FormShow() {
         host_.Close();
         return;
     }
-    // Scaling and the first draw of the page join here with page drawing.
+    MainScreen->Resize(false);
     MainScreen->Shown = true;
+    MainScreen->Draw(false);
 }
 
 void TMainForm::FormResize() {
     if (!ScriptLoaded || !MainScreen->Shown) return;
-    // Rescaling and redrawing the page join here with page drawing.
+    MainScreen->Resize(false);
+    MainScreen->Draw(false);
 }
 
 void TMainForm::FormPaint() {
-    // Drawing the page joins here with page drawing.
+    MainScreen->Draw(false);
+}
+
+void TMainForm::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
+    MainScreen->PointerDown(button, shift, x, y);
+}
+
+void TMainForm::MouseUp(MouseButton button, ShiftState shift, int x, int y) {
+    MainScreen->PointerUp(button, shift, x, y);
+}
+
+void TMainForm::MouseMove(ShiftState shift, int x, int y) {
+    MainScreen->PointerMove(shift, x, y);
 }
 
 void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
@@ -86,8 +102,10 @@ void TMainForm::DelayTimerTimer() {
 }
 
 void TMainForm::WMStopScript(StopMessage message) {
-    if (message.IsMain) host_.Close();
-    // Closing a script box by its serial number joins here with script boxes.
+    if (message.IsMain)
+        host_.Close();
+    else
+        MainScreen->CloseBox(message.Serial);
 }
 
 void TMainForm::FormDestroy() {

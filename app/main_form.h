@@ -20,6 +20,9 @@ class TMainForm : public WindowEvents, public MainWindow {
     void FormResize() override;
     void FormPaint() override;
     void FormKeyUp(int virtualKey, ShiftState shift) override;
+    void MouseDown(MouseButton button, ShiftState shift, int x, int y) override;
+    void MouseUp(MouseButton button, ShiftState shift, int x, int y) override;
+    void MouseMove(ShiftState shift, int x, int y) override;
     void DelayTimerTimer() override;
     void WMStopScript(StopMessage message) override;
     void FormDestroy() override;

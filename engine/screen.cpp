@@ -42,17 +42,11 @@ void TScreen::Load(const std::string& directory, const std::string& fileName, bo
 
     int first = 1;
     switch (ScriptType) {
-        case ScriptKind::RandomPage:
-            first = RandomPage();
-            break;
+        case ScriptKind::RandomPage: first = RandomPage(); break;
         // Picking the first picture waits for the random exercise box; without a box a
         // RandomPicture script starts at page 1.
-        case ScriptKind::RandomPicture:
-            first = 1;
-            break;
-        case ScriptKind::Normal:
-            first = startPageOn ? 1 : 2;
-            break;
+        case ScriptKind::RandomPicture: first = 1; break;
+        case ScriptKind::Normal: first = startPageOn ? 1 : 2; break;
     }
     ExecuteBlock(BlockPart::BuildPage, first);
     ExecuteBlock(BlockPart::RunPage, first);
@@ -80,10 +74,8 @@ void TScreen::ReadDefinition(LineReader& file) {
                 RandomBox.reset();
                 ReadStrAttr("FILE=\"", line, "");
                 break;
-            case 5:
-                return;
-            default:
-                break;
+            case 5: return;
+            default: break;
         }
     }
 }
@@ -171,11 +163,6 @@ void TScreen::ClearPage() {
     Objects.FreeItems();
     HasBackground = false;
     ScriptBoxes.FreeItems();
-}
-
-void TScreen::BuildElements() {
-    // The element catalogue is wired in together with the page objects; until then a page's
-    // element section makes no objects.
 }
 
 void TScreen::RunCommands() {

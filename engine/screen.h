@@ -10,6 +10,8 @@
 #include "engine/main_window.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/host/window_events.h"
 #include "script/zub_list.h"
 
 namespace kinetra {
@@ -56,6 +58,22 @@ class TScreen {
     void BuildElements();
     // Runs the command section at LineCursor.
     void RunCommands();
+    void ApplyWindowStyle();
+
+    // Scale and page buffer; with recompute a script box fits its page setting into its box.
+    void Resize(bool recompute);
+    // Composes the page and shows it on the window or, for a script box, in its parent.
+    void Draw(bool toWindow);
+    TMainObject* HitTest(int x, int y);
+    void UnhighlightOutside(int x, int y);
+    TScreen* FindBoxAt(int x, int y);
+    void PointerDown(MouseButton button, ShiftState shift, int x, int y);
+    void PointerUp(MouseButton button, ShiftState shift, int x, int y);
+    void PointerMove(ShiftState shift, int x, int y);
+    void CloseBox(int serial);
+
+    gfx::Bitmap PageBitmap;
+    std::shared_ptr<const gfx::Bitmap> BackgroundBitmap;
 
     double XScale = 1.0;
     double YScale = 1.0;
@@ -83,11 +101,20 @@ class TScreen {
     TPageSetting PageSetting;
     int PixelLeft = 0, PixelTop = 0, PixelWidth = 0, PixelHeight = 0;
     TScreen* ParentScreen = nullptr;
+    gfx::Canvas* TargetCanvas = nullptr;
+    gfx::Bitmap* ParentBitmap = nullptr;
     bool IsMain = true;
     int Serial = -1;
     TZubList<TScreen> ScriptBoxes;
 
   private:
+    void MakeScriptBox(std::string& line);
+    void ReadFontSetting(std::string& line);
+    void LoadBackground(std::string& line);
+    void ReadPageSetting(std::string& line);
+    bool Inside(const TMainObject& object, int x, int y) const;
+    void Unhighlight(TMainObject& object, int x, int y);
+
     MainWindow& window_;
 };
 

@@ -9,16 +9,11 @@ char32_t FoldCodePoint(char32_t cp) {
     if (cp >= 'A' && cp <= 'Z') return cp + 32;
     if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
     switch (cp) {
-        case 0x160:
-            return 0x161;  // Š
-        case 0x152:
-            return 0x153;  // Œ
-        case 0x17D:
-            return 0x17E;  // Ž
-        case 0x178:
-            return 0xFF;  // Ÿ
-        default:
-            return cp;
+        case 0x160: return 0x161;  // Š
+        case 0x152: return 0x153;  // Œ
+        case 0x17D: return 0x17E;  // Ž
+        case 0x178: return 0xFF;   // Ÿ
+        default: return cp;
     }
 }
 

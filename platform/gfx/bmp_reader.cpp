@@ -145,8 +145,7 @@ Header ReadHeader(const Bytes& in, std::int64_t max_pixels) {
                      std::to_string(h.bits) + " bits per pixel");
             }
             break;
-        default:
-            Fail(std::to_string(h.bits) + " bits per pixel");
+        default: Fail(std::to_string(h.bits) + " bits per pixel");
     }
     if (h.top_down && (h.compression == kRle4 || h.compression == kRle8)) {
         Fail("a compressed bitmap cannot be top-down");
@@ -184,15 +183,9 @@ void DecodeRows(const Bytes& in, std::uint64_t offset, const Header& h,
         Pixel* target = out.Row(h.top_down ? r : h.height - 1 - r);
         for (int x = 0; x < h.width; ++x) {
             switch (h.bits) {
-                case 1:
-                    target[x] = palette[row[x / 8] >> (7 - x % 8) & 1];
-                    break;
-                case 4:
-                    target[x] = palette[row[x / 2] >> (x % 2 == 0 ? 4 : 0) & 0xF];
-                    break;
-                case 8:
-                    target[x] = palette[row[x]];
-                    break;
+                case 1: target[x] = palette[row[x / 8] >> (7 - x % 8) & 1]; break;
+                case 4: target[x] = palette[row[x / 2] >> (x % 2 == 0 ? 4 : 0) & 0xF]; break;
+                case 8: target[x] = palette[row[x]]; break;
                 case 24:
                     target[x] =
                         row[3 * x] | row[3 * x + 1] << 8 | static_cast<Pixel>(row[3 * x + 2]) << 16;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files/encoding.h"
+#include "platform/gfx/canvas.h"
 #include "platform/host/default_error_handling.h"
 
 namespace kinetra {
@@ -10,12 +11,9 @@ namespace {
 
 const char* CursorName(Cursor cursor) {
     switch (cursor) {
-        case Cursor::Arrow:
-            return "arrow";
-        case Cursor::Hand:
-            return "hand";
-        case Cursor::Hourglass:
-            return "hourglass";
+        case Cursor::Arrow: return "arrow";
+        case Cursor::Hand: return "hand";
+        case Cursor::Hourglass: return "hourglass";
     }
     return "arrow";
 }
@@ -36,8 +34,50 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
+// A new main window has a client area of 403 x 294 pixels on black.
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
-    : options_(std::move(options)), log_(log) {}
+    : options_(std::move(options)), log_(log) {
+    SetClientSize(403, 294);
+}
+
+gfx::Canvas& HeadlessHost::WindowCanvas() {
+    return client_.Canvas();
+}
+
+void HeadlessHost::SetClientSize(int width, int height) {
+    client_.Resize(std::max(width, 0), std::max(height, 0));
+    client_.Fill(gfx::kBlack);
+}
+
+void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) {
+    border_ = style;
+    maximized_ = maximize;
+    if (maximize)
+        SetClientSize(options_.ScreenWidth, options_.ScreenHeight);
+    else
+        SetClientSize(outerWidth, outerHeight);
+    Log("window style=" + std::to_string(static_cast<int>(style)) +
+        " width=" + std::to_string(client_.Width()) +
+        " height=" + std::to_string(client_.Height()) + " maximized=" + (maximize ? "1" : "0"));
+}
+
+void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
+    maximized_ = false;
+    SetClientSize(outerWidth, outerHeight);
+    Deliver([this] { events_->FormResize(); });
+}
+
+void HeadlessHost::PointerMove(int x, int y) {
+    Deliver([&] { events_->MouseMove(buttons_, x, y); });
+}
+
+void HeadlessHost::PointerDown(int x, int y, MouseButton button) {
+    Deliver([&] { events_->MouseDown(button, buttons_, x, y); });
+}
+
+void HeadlessHost::PointerUp(int x, int y, MouseButton button) {
+    Deliver([&] { events_->MouseUp(button, buttons_, x, y); });
+}
 
 void HeadlessHost::Start(WindowEvents& events) {
     events_ = &events;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/gfx/bitmap.h"
 #include "platform/host/host.h"
 #include "platform/host/window_events.h"
 
@@ -28,12 +29,23 @@ class HeadlessHost : public Host {
     // Lets ms of virtual time pass; every timer fires at its due time, in order.
     void Wait(std::uint32_t ms);
     void KeyUp(int virtualKey, ShiftState shift);
+    void PointerMove(int x, int y);
+    void PointerDown(int x, int y, MouseButton button);
+    void PointerUp(int x, int y, MouseButton button);
+    // The user gives the window a new outer size.
+    void UserResize(int outerWidth, int outerHeight);
+    // The client area as the user would see it.
+    const gfx::Bitmap& ClientArea() const { return client_; }
     // Closes the window if the program has not ended yet.
     void Finish();
 
     bool IsClosed() const { return closed_; }
     std::uint64_t Now() const { return now_; }
 
+    gfx::Canvas& WindowCanvas() override;
+    int OuterWidth() const override { return client_.Width(); }
+    int OuterHeight() const override { return client_.Height(); }
+    void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) override;
     void SetCaption(const std::string& text) override { caption_ = text; }
     void SetCursor(Cursor cursor) override;
     void Close() override { closeRequested_ = true; }
@@ -49,6 +61,7 @@ class HeadlessHost : public Host {
 
   private:
     void Deliver(const std::function<void()>& handler);
+    void SetClientSize(int width, int height);
     void Log(const std::string& eventAndDetails);
     bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }
 
@@ -57,6 +70,11 @@ class HeadlessHost : public Host {
     WindowEvents* events_ = nullptr;
     std::uint64_t now_ = 0;
     std::string caption_;
+    // No decoration: the outer size is the client size.
+    gfx::Bitmap client_;
+    BorderStyle border_ = BorderStyle::None;
+    bool maximized_ = false;
+    ShiftState buttons_;
     Cursor cursor_ = Cursor::Arrow;
     std::deque<StopMessage> posted_;
     bool closeRequested_ = false;

@@ -6,7 +6,13 @@
 
 namespace kinetra {
 
+namespace gfx {
+class Canvas;
+}
+
 enum class Cursor { Arrow, Hand, Hourglass };
+
+enum class BorderStyle { None = 0, Single = 1, Sizeable = 2 };
 
 // The private stop message. It names the screen by serial number, not by address, because
 // the screen may be gone when the message arrives.
@@ -20,6 +26,13 @@ class Host {
     virtual ~Host() = default;
 
     // The main window.
+    // The canvas of the window's client area; what is drawn on it is what the user sees.
+    virtual gfx::Canvas& WindowCanvas() = 0;
+    // Outer size, border included.
+    virtual int OuterWidth() const = 0;
+    virtual int OuterHeight() const = 0;
+    // Gives the window a border style, then maximises it or gives it this outer size.
+    virtual void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) = 0;
     virtual void SetCaption(const std::string& text) = 0;
     virtual void SetCursor(Cursor cursor) = 0;
     // Closes the main window once the current event has been handled; the program ends.

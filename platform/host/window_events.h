@@ -25,6 +25,10 @@ class WindowEvents {
     virtual void FormResize() = 0;
     virtual void FormPaint() = 0;
     virtual void FormKeyUp(int virtualKey, ShiftState shift) = 0;
+    // Client coordinates.
+    virtual void MouseDown(MouseButton button, ShiftState shift, int x, int y) = 0;
+    virtual void MouseUp(MouseButton button, ShiftState shift, int x, int y) = 0;
+    virtual void MouseMove(ShiftState shift, int x, int y) = 0;
     virtual void DelayTimerTimer() = 0;
     virtual void WMStopScript(StopMessage message) = 0;
     virtual void FormDestroy() = 0;

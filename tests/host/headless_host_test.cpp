@@ -20,6 +20,9 @@ struct ScriptedEvents : WindowEvents {
     void FormKeyUp(int key, ShiftState shift) override {
         if (key == kVirtualKeyX && shift.Alt) host.Close();
     }
+    void MouseDown(MouseButton, ShiftState, int, int) override {}
+    void MouseUp(MouseButton, ShiftState, int, int) override {}
+    void MouseMove(ShiftState, int, int) override {}
     void DelayTimerTimer() override {
         ticks.push_back(host.Now());
         Run(onTick);

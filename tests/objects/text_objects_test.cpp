@@ -66,22 +66,14 @@ enum class Event { Move, Leave, DownLeft, UpLeft, DownRight, UpRight, DownMiddle
 void Send(TTextBttnObject& button, Event event, gfx::Canvas& canvas) {
     const std::string dir;
     switch (event) {
-        case Event::Move:
-            return button.MouseMove(canvas, 0, 0, dir);
-        case Event::Leave:
-            return button.MouseLeave(canvas, 0, 0, dir);
-        case Event::DownLeft:
-            return button.MouseDown(MouseButton::Left, canvas, 0, 0, dir);
-        case Event::UpLeft:
-            return button.MouseUp(MouseButton::Left, canvas, 0, 0, dir);
-        case Event::DownRight:
-            return button.MouseDown(MouseButton::Right, canvas, 0, 0, dir);
-        case Event::UpRight:
-            return button.MouseUp(MouseButton::Right, canvas, 0, 0, dir);
-        case Event::DownMiddle:
-            return button.MouseDown(MouseButton::Middle, canvas, 0, 0, dir);
-        case Event::UpMiddle:
-            return button.MouseUp(MouseButton::Middle, canvas, 0, 0, dir);
+        case Event::Move: return button.MouseMove(canvas, 0, 0, dir);
+        case Event::Leave: return button.MouseLeave(canvas, 0, 0, dir);
+        case Event::DownLeft: return button.MouseDown(MouseButton::Left, canvas, 0, 0, dir);
+        case Event::UpLeft: return button.MouseUp(MouseButton::Left, canvas, 0, 0, dir);
+        case Event::DownRight: return button.MouseDown(MouseButton::Right, canvas, 0, 0, dir);
+        case Event::UpRight: return button.MouseUp(MouseButton::Right, canvas, 0, 0, dir);
+        case Event::DownMiddle: return button.MouseDown(MouseButton::Middle, canvas, 0, 0, dir);
+        case Event::UpMiddle: return button.MouseUp(MouseButton::Middle, canvas, 0, 0, dir);
     }
 }
 

@@ -20,8 +20,11 @@ check "unknown option" 2 "unknown option --frobnicate" -- "$play" --frobnicate "
 check "bad screen" 2 "--screen wants WxH" -- "$play" --screen 12 "$lesson"
 check "bad seed" 2 "--seed wants a whole number" -- "$play" --seed -3 "$lesson"
 check "missing actions file" 2 "cannot read the actions file" -- "$play" --actions /nonexistent "$lesson"
-check "later action" 2 "action line 2: action 'shot' is not supported yet" -- \
-    sh -c "printf 'wait 1\nshot a.png\n' | '$play' '$lesson'"
+check "bad button" 2 "action line 2: unknown button 'top'" -- \
+    sh -c "printf 'wait 1\nclick 1 2 top\n' | '$play' '$lesson'"
+check "bad resize" 2 "resize wants a size" -- sh -c "echo 'resize 0 10' | '$play' '$lesson'"
+check "shot nowhere" 2 "cannot write the shot /nonexistent/a.png" -- \
+    sh -c "echo 'shot /nonexistent/a.png' | '$play' '$lesson'"
 check "bad wait" 2 "is not a number of milliseconds" -- sh -c "echo 'wait -1' | '$play' '$lesson'"
 check "bad key" 2 "unknown key" -- sh -c "echo 'key alt+nokey' | '$play' '$lesson'"
 check "help" 0 "" -- "$play" --help

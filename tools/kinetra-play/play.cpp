@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/main_form.h"
+#include "platform/error.h"
+#include "platform/gfx/png_file.h"
 #include "platform/host/headless_host.h"
 
 namespace kinetra {
@@ -72,6 +74,32 @@ std::uint32_t ParseMilliseconds(const std::string& text) {
     return ms;
 }
 
+int ParseCoordinate(const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        throw UsageError("'" + text + "' is not a whole number");
+    }
+    return value;
+}
+
+MouseButton ParseButton(const std::string& text) {
+    if (text == "left") return MouseButton::Left;
+    if (text == "right") return MouseButton::Right;
+    if (text == "middle") return MouseButton::Middle;
+    throw UsageError("unknown button '" + text + "' (left, right or middle)");
+}
+
+const std::map<std::string, Action::Type>& PointerVerbs() {
+    static const std::map<std::string, Action::Type> verbs = {
+        {"move", Action::Type::Move},
+        {"down", Action::Type::Down},
+        {"up", Action::Type::Up},
+        {"click", Action::Type::Click},
+    };
+    return verbs;
+}
+
 }  // namespace
 
 bool ParseAction(const std::string& line, Action& action) {
@@ -92,9 +120,35 @@ bool ParseAction(const std::string& line, Action& action) {
         }
         return true;
     }
-    if (verb == "move" || verb == "down" || verb == "up" || verb == "click" || verb == "resize" ||
-        verb == "shot") {
-        throw UsageError("action '" + verb + "' is not supported yet");
+    if (auto pointer = PointerVerbs().find(verb); pointer != PointerVerbs().end()) {
+        const bool takesButton = pointer->second != Action::Type::Move;
+        if (args.size() < 2 || args.size() > (takesButton ? 3u : 2u)) {
+            throw UsageError(verb + (takesButton ? " takes X Y [BUTTON]" : " takes X Y"));
+        }
+        action = Action{};
+        action.Kind = pointer->second;
+        action.X = ParseCoordinate(args[0]);
+        action.Y = ParseCoordinate(args[1]);
+        if (args.size() == 3) action.Button = ParseButton(args[2]);
+        return true;
+    }
+    if (verb == "resize") {
+        if (args.size() != 2) throw UsageError("resize takes W H");
+        action = Action{};
+        action.Kind = Action::Type::Resize;
+        action.X = ParseCoordinate(args[0]);
+        action.Y = ParseCoordinate(args[1]);
+        if (action.X <= 0 || action.Y <= 0 || action.X > 16384 || action.Y > 16384) {
+            throw UsageError("resize wants a size from 1 to 16384");
+        }
+        return true;
+    }
+    if (verb == "shot") {
+        if (args.size() != 1) throw UsageError("shot takes FILE");
+        action = Action{};
+        action.Kind = Action::Type::Shot;
+        action.File = args[0];
+        return true;
     }
     throw UsageError("unknown action '" + verb + "'");
 }
@@ -116,6 +170,19 @@ std::vector<Action> ParseActions(std::istream& input) {
     return actions;
 }
 
+namespace {
+
+void SaveShot(const HeadlessHost& host, const std::string& outDir, const std::string& file) {
+    const std::string path = file.starts_with('/') ? file : outDir + "/" + file;
+    try {
+        gfx::WritePng(path, host.ClientArea());
+    } catch (const Error& error) {
+        throw UsageError("cannot write the shot " + path + ": " + error.what());
+    }
+}
+
+}  // namespace
+
 void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log) {
     HeadlessOptions hostOptions;
     hostOptions.ExecutableDir = options.LessonDir;
@@ -128,12 +195,18 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     for (const Action& action : actions) {
         if (host.IsClosed()) break;
         switch (action.Kind) {
-            case Action::Type::Wait:
-                host.Wait(action.Milliseconds);
+            case Action::Type::Wait: host.Wait(action.Milliseconds); break;
+            case Action::Type::Key: host.KeyUp(action.VirtualKey, action.Shift); break;
+            case Action::Type::Move: host.PointerMove(action.X, action.Y); break;
+            case Action::Type::Down: host.PointerDown(action.X, action.Y, action.Button); break;
+            case Action::Type::Up: host.PointerUp(action.X, action.Y, action.Button); break;
+            case Action::Type::Click:
+                host.PointerMove(action.X, action.Y);
+                host.PointerDown(action.X, action.Y, action.Button);
+                host.PointerUp(action.X, action.Y, action.Button);
                 break;
-            case Action::Type::Key:
-                host.KeyUp(action.VirtualKey, action.Shift);
-                break;
+            case Action::Type::Resize: host.UserResize(action.X, action.Y); break;
+            case Action::Type::Shot: SaveShot(host, options.OutDir, action.File); break;
         }
     }
     host.Finish();

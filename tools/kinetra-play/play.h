@@ -12,10 +12,14 @@
 namespace kinetra {
 
 struct Action {
-    enum class Type { Wait, Key } Kind = Type::Wait;
+    enum class Type { Wait, Key, Move, Down, Up, Click, Resize, Shot } Kind = Type::Wait;
     std::uint32_t Milliseconds = 0;
     int VirtualKey = 0;
     ShiftState Shift;
+    int X = 0;  // pointer position, or the new outer width and height
+    int Y = 0;
+    MouseButton Button = MouseButton::Left;
+    std::string File;
 };
 
 // A bad command line or action line: the driver exits with status 2 and this text.

@@ -1,0 +1,138 @@
+// Pointer events on their way down the tree of screens to the page objects.
+#include "engine/screen.h"
+#include "objects/rounding.h"
+#include "objects/text_objects.h"
+
+namespace kinetra {
+namespace {
+
+bool IsClickable(const TMainObject* object) {
+    return object != nullptr && object->Visible &&
+           (object->Kind == 2 || object->Kind == 3 || object->Kind == 19);
+}
+
+TTextBttnObject* AsTextButton(TMainObject* object) {
+    return object->Kind == 3 ? dynamic_cast<TTextBttnObject*>(object) : nullptr;
+}
+
+bool ActsOn(MouseButton button) {
+    return button == MouseButton::Left || button == MouseButton::Right;
+}
+
+}  // namespace
+
+// The right edge belongs to the object, the bottom edge does not.
+bool TScreen::Inside(const TMainObject& object, int x, int y) const {
+    const int left = Round(object.X * XScale);
+    const int right = Round((static_cast<double>(object.X) + object.Width) * XScale);
+    const int top = Round(object.Y * YScale);
+    const int bottom = Round((static_cast<double>(object.Y) + object.Height) * YScale);
+    return left <= x && x <= right && top <= y && y < bottom;
+}
+
+void TScreen::Unhighlight(TMainObject& object, int x, int y) {
+    TTextBttnObject* button = AsTextButton(&object);
+    if (button != nullptr && button->Hover && !Inside(object, x, y) && TargetCanvas != nullptr) {
+        button->MouseLeave(*TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    }
+}
+
+void TScreen::UnhighlightOutside(int x, int y) {
+    for (TMainObject* object : Objects) {
+        if (IsClickable(object)) Unhighlight(*object, x, y);
+    }
+}
+
+TMainObject* TScreen::HitTest(int x, int y) {
+    for (TMainObject* object : Objects) {
+        if (!IsClickable(object)) continue;
+        if (Inside(*object, x, y)) return object;
+        Unhighlight(*object, x, y);
+    }
+    return nullptr;
+}
+
+TScreen* TScreen::FindBoxAt(int x, int y) {
+    for (TScreen* box : ScriptBoxes) {
+        const bool under =
+            box->PixelLeft <= x &&
+            static_cast<long long>(x) <= static_cast<long long>(box->PixelLeft) + box->PixelWidth &&
+            box->PixelTop <= y &&
+            static_cast<long long>(y) <= static_cast<long long>(box->PixelTop) + box->PixelHeight;
+        if (under && box->IsOpen) return box;
+    }
+    return nullptr;
+}
+
+void TScreen::PointerMove(ShiftState shift, int x, int y) {
+    if (TScreen* box = FindBoxAt(x, y)) {
+        UnhighlightOutside(x, y);
+        HitTest(x, y);
+        box->PointerMove(shift, x - box->PixelLeft, y - box->PixelTop);
+        return;
+    }
+    UnhighlightOutside(x, y);
+    TMainObject* object = HitTest(x, y);
+    Host& host = window_.WindowHost();
+    if (object == nullptr) {
+        host.SetCursor(Cursor::Arrow);
+        return;
+    }
+    if (TTextBttnObject* button = AsTextButton(object); button && TargetCanvas) {
+        button->MouseMove(*TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    }
+    host.SetCursor(Cursor::Hand);
+}
+
+void TScreen::PointerDown(MouseButton button, ShiftState shift, int x, int y) {
+    if (!ActsOn(button)) return;
+    if (TScreen* box = FindBoxAt(x, y)) {
+        box->PointerDown(button, shift, x - box->PixelLeft, y - box->PixelTop);
+        return;
+    }
+    TMainObject* object = HitTest(x, y);
+    // Picture buttons join here with the picture objects; a memory game gets nothing on press.
+    if (object == nullptr) return;
+    if (TTextBttnObject* textButton = AsTextButton(object); textButton && TargetCanvas) {
+        textButton->MouseDown(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    }
+}
+
+void TScreen::PointerUp(MouseButton button, ShiftState shift, int x, int y) {
+    if (!ActsOn(button)) return;
+    if (TScreen* box = FindBoxAt(x, y)) {
+        box->PointerUp(button, shift, x - box->PixelLeft, y - box->PixelTop);
+        return;
+    }
+    TMainObject* object = HitTest(x, y);
+    if (object == nullptr) return;
+    if (DelayPending || ZeroDelayPending) {
+        // The run the delay suspended is given up for good.
+        window_.WindowHost().SetDelayTimer(0, false);
+        DelayPending = false;
+        ZeroDelayPending = false;
+    }
+    // Picture buttons and the memory game join here with their objects.
+    if (TTextBttnObject* textButton = AsTextButton(object); textButton && TargetCanvas) {
+        textButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    }
+    const int id = object->ID;
+    ExecuteBlock(BlockPart::RunSub, id);
+}
+
+void TScreen::CloseBox(int serial) {
+    for (TScreen* box : ScriptBoxes) {
+        if (box->Serial == serial) {
+            if (box->IsOpen) {
+                box->Shown = false;
+                box->IsOpen = false;
+                box->Objects.FreeItems();
+            }
+            Draw(false);
+        } else if (box->ScriptBoxes.Count() > 0) {
+            box->CloseBox(serial);
+        }
+    }
+}
+
+}  // namespace kinetra

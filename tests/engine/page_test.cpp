@@ -1,0 +1,263 @@
+// Page building, scaling and pointer input of a screen.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/screen.h"
+#include "objects/text_objects.h"
+#include "platform/gfx/canvas.h"
+#include "platform/host/headless_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace kinetra {
+namespace {
+
+using testing::TempDir;
+
+struct PageWindow : MainWindow {
+    explicit PageWindow(Host& h) : host(h) {}
+    Host& WindowHost() override { return host; }
+    int NextBoxSerial() override { return next++; }
+    void WriteStartFile() override {}
+    const std::string& MainScriptDir() const override { return dir; }
+    bool StartPageOn() const override { return true; }
+    void SetStartPageOn(bool) override {}
+    Host& host;
+    int next = 2;
+    std::string dir;
+};
+
+struct PageFixture : ::testing::Test {
+    PageFixture() {
+        HeadlessOptions options;
+        options.ScreenWidth = 1600;
+        options.ScreenHeight = 1200;
+        host = std::make_unique<HeadlessHost>(options, log);
+        window = std::make_unique<PageWindow>(*host);
+        screen = std::make_unique<TScreen>(*window);
+        screen->Serial = 1;
+        screen->TargetCanvas = &host->WindowCanvas();
+    }
+    // Loads the script; the page is shown as the main window shows its first page.
+    void Load(const std::string& script) {
+        dir.Write("script.txt", script);
+        screen->Load(dir.Path(), "script.txt", true);
+        screen->Resize(false);
+        screen->Shown = true;
+        screen->Draw(false);
+    }
+    template <class T>
+    T& Object(int index) {
+        return *dynamic_cast<T*>(screen->Objects.Items(index));
+    }
+    std::string Texts() {
+        std::string texts;
+        for (TMainObject* o : screen->Objects)
+            texts += std::to_string(o->Kind) + ":" + o->Name + ";";
+        return texts;
+    }
+
+    TempDir dir;
+    std::ostringstream log;
+    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<PageWindow> window;
+    std::unique_ptr<TScreen> screen;
+};
+
+TEST_F(PageFixture, ElementsBecomeObjectsInElementOrder) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<TEXT ID=\"1\" TEXT=\"one \\n\n"
+        ",\"two \\n\n"
+        "  ,\"three\\0\">\n"  // joined without separators
+        "<TXTBTTN ID=\"2\" VISIBLE=\"f\" TEXT=\"btn\\0\">\n"
+        "<TEXT ID=\"3\" TEXT=\"no end marker\">\n"  // shows as empty text
+        "<RAMBOX>\n"                                // no blank: passed over
+        "<EVENTBOX ID=\"4\" X=\"1\" Y=\"2\" NAME=\"ev\">\n"
+        "<COUNTER ID=\"5\">\n"
+        "<TXTFIELD>\n"  // ends the section
+        "<TEXT ID=\"6\" TEXT=\"never\\0\">\n"
+        "<RUN>\n");
+    EXPECT_EQ(Texts(), "5:one two three;3:btn;5:;16:ev;");
+    EXPECT_FALSE(screen->Objects.Items(1)->Visible);
+    EXPECT_FALSE(screen->Objects.Items(3)->Visible);
+    EXPECT_EQ(screen->Objects.Items(0)->ID, 1);
+}
+
+TEST_F(PageFixture, ATextHoldingRunEndsTheSection) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"<RUN\\0\">\n<TEXT ID=\"2\" "
+        "TEXT=\"b\\0\">\n");
+    EXPECT_EQ(Texts(), "");
+}
+
+TEST_F(PageFixture, FontSettingReplacesEveryFieldAndObjectsKeepTheirCopy) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<FONTSETTING COLOR=\"255\" HIGHLIGHT=\"65280\" FONT=\"Arial\" SIZE=\"14\" "
+        "STYLE=\"fsBold,fsItalic\">\n"
+        "<TXTBTTN ID=\"1\" TEXT=\"a\\0\">\n"
+        "<FONTSETTING SIZE=\"20\">\n"
+        "<TEXT ID=\"2\" TEXT=\"b\\0\">\n<RUN>\n");
+    const auto& button = Object<TTextBttnObject>(0);
+    EXPECT_EQ(button.FontSetting.FontSize, 14);
+    EXPECT_EQ(button.NormalColor, 255u);
+    EXPECT_EQ(button.HoverColor, 65280u);
+    EXPECT_TRUE(button.FontSetting.Bold && button.FontSetting.Italic);
+    EXPECT_FALSE(button.FontSetting.Underline);
+    const auto& text = Object<TTextObject>(1);
+    EXPECT_EQ(text.FontSetting.FontSize, 20);
+    EXPECT_EQ(text.FontSetting.HighlightColor, 0u) << "no HIGHLIGHT means black";
+    EXPECT_EQ(text.FontSetting.FontName, "");
+}
+
+TEST_F(PageFixture, PageSettingShapesTheWindowOnlyBeforeItIsShown) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"400\" HEIGHT=\"300\" COLOR=\"255\" WINSTYLE=\"fm_window\" "
+        "FULLSIZE=\"F\">\n<RUN>\n"
+        "<PAGE ID=\"2\">\n<FIRST>\n<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n");
+    EXPECT_NE(log.str().find("0 window style=2 width=400 height=300 maximized=0"),
+              std::string::npos);
+    EXPECT_EQ(screen->XScale, 1.0);
+    EXPECT_EQ(host->ClientArea().GetPixel(200, 150), 255u);
+    EXPECT_EQ(host->ClientArea().GetPixel(0, 0), 0u) << "the page's outline";
+
+    screen->ClearPage();
+    screen->ExecuteBlock(BlockPart::BuildPage, 2);
+    EXPECT_EQ(log.str().find("window style=1"), std::string::npos);
+    EXPECT_EQ(host->OuterWidth(), 400);
+    EXPECT_EQ(screen->XScale, 0.5);
+    EXPECT_EQ(screen->PageSetting.WinStyle, 1);
+}
+
+TEST_F(PageFixture, FullSizeTakesTheScreen) {
+    Load("<PAGE ID=\"1\">\n<FIRST>\n<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" WINSTYLE=\"x\">\n");
+    EXPECT_NE(log.str().find("window style=0 width=1600 height=1200 maximized=1"),
+              std::string::npos);
+    EXPECT_EQ(screen->XScale, 2.0);
+    EXPECT_EQ(screen->PixelWidth, 1600);
+}
+
+TEST_F(PageFixture, ScriptBoxesArePlacedClosedWithRoundedPixels) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"800\" FULLSIZE=\"F\">\n"
+        "<SCRIPTBOX ID=\"7\" X=\"1\" Y=\"3\" WIDTH=\"5\" HEIGHT=\"7\" FILE=\"box.txt\" "
+        "TYPE=\"01\">\n"
+        "<SCRIPTBOX ID=\"8\" TYPE=\"1\">\n<RUN>\n");
+    host->UserResize(1200, 1200);  // scale 1.5
+    screen->ClearPage();
+    screen->Resize(false);
+    screen->ExecuteBlock(BlockPart::BuildPage, 1);
+    ASSERT_EQ(screen->ScriptBoxes.Count(), 2);
+    TScreen& box = *screen->ScriptBoxes.Items(0);
+    // 1.5 -> 2, 4.5 -> 4, 7.5 -> 8, 10.5 -> 10: halves go to the even neighbour.
+    EXPECT_EQ(box.PixelLeft, 2);
+    EXPECT_EQ(box.PixelTop, 4);
+    EXPECT_EQ(box.PixelWidth, 8);
+    EXPECT_EQ(box.PixelHeight, 10);
+    EXPECT_EQ(box.XScale, 1.5) << "the box inherits its parent's scale";
+    EXPECT_EQ(box.ScriptType, ScriptKind::Normal);
+    EXPECT_EQ(screen->ScriptBoxes.Items(1)->ScriptType, ScriptKind::RandomPage);
+    EXPECT_FALSE(box.IsOpen || box.Shown || box.IsMain);
+    EXPECT_EQ(box.ElementID, 7);
+    EXPECT_EQ(box.ScriptFileName, "box.txt");
+    EXPECT_GT(box.Serial, 1);
+    EXPECT_EQ(box.Serial + 1, screen->ScriptBoxes.Items(1)->Serial);
+}
+
+// Buttons at page units 100..200 x 100..150 on an 800 x 600 page shown at 800 x 600.
+const std::string kButtons =
+    "<PAGE ID=\"1\">\n<FIRST>\n"
+    "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n"
+    "<FONTSETTING HIGHLIGHT=\"255\" COLOR=\"0\" FONT=\"Arial\" SIZE=\"10\">\n"
+    "<TXTBTTN ID=\"3\" X=\"100\" Y=\"100\" WIDTH=\"100\" HEIGHT=\"50\" TEXT=\"Erster\\0\">\n"
+    "<TXTBTTN ID=\"4\" X=\"150\" Y=\"100\" WIDTH=\"100\" HEIGHT=\"50\" TEXT=\"Zweiter\\0\">\n"
+    "<TXTBTTN ID=\"5\" X=\"300\" Y=\"100\" WIDTH=\"100\" HEIGHT=\"50\" VISIBLE=\"F\" "
+    "TEXT=\"Unsichtbar\\0\">\n"
+    "<TEXT ID=\"6\" X=\"400\" Y=\"100\" WIDTH=\"100\" HEIGHT=\"50\" TEXT=\"Text\\0\">\n"
+    "<RUN>\n"
+    "<SUB ID=\"3\">\n<RUN>\n</RUN>\n<SUB ID=\"4\">\n<RUN>\n</RUN>\n";
+
+TEST_F(PageFixture, HitTestFindsTheEarliestVisibleClickableObject) {
+    Load(kButtons);
+    struct Case {
+        int x, y;
+        int id;  // 0: nothing
+    } cases[] = {
+        {100, 100, 3}, {99, 100, 0},  {175, 120, 3},  // overlap: the earlier button wins
+        {249, 149, 4}, {250, 120, 4},                 // right edge counts
+        {200, 150, 0},                                // bottom edge does not
+        {350, 120, 0},                                // invisible button
+        {450, 120, 0},                                // a text is never hit
+    };
+    for (const Case& c : cases) {
+        TMainObject* hit = screen->HitTest(c.x, c.y);
+        EXPECT_EQ(hit ? hit->ID : 0, c.id) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(PageFixture, ButtonsLightUpUnderThePointerAndClicksRunTheirSub) {
+    Load(kButtons);
+    auto& first = Object<TTextBttnObject>(0);
+    screen->PointerMove({}, 120, 120);
+    EXPECT_TRUE(first.Hover);
+    EXPECT_EQ(first.FontSetting.TextColor, 255u);
+    screen->PointerMove({}, 10, 10);
+    EXPECT_FALSE(first.Hover);
+    EXPECT_NE(log.str().find("cursor hand\n"), std::string::npos);
+
+    screen->PointerDown(MouseButton::Middle, {}, 120, 120);
+    EXPECT_FALSE(first.Pressed) << "the middle button does nothing";
+    screen->PointerDown(MouseButton::Right, {}, 120, 120);
+    EXPECT_TRUE(first.Pressed && first.Highlighted);
+    screen->LineCursor = 0;
+    screen->PointerUp(MouseButton::Right, {}, 120, 120);
+    EXPECT_FALSE(first.Pressed);
+    EXPECT_TRUE(first.Highlighted);
+    EXPECT_EQ(screen->Lines[screen->LineCursor - 1], "<RUN>");
+    EXPECT_EQ(screen->Lines[screen->LineCursor - 2], "<SUB ID=\"3\">");
+}
+
+TEST_F(PageFixture, AClickGivesUpAPendingDelay) {
+    Load(kButtons);
+    host->SetDelayTimer(2000, true);
+    screen->DelayPending = true;
+    screen->PointerUp(MouseButton::Left, {}, 10, 10);
+    EXPECT_TRUE(screen->DelayPending) << "a release over nothing changes nothing";
+    screen->PointerUp(MouseButton::Left, {}, 120, 120);
+    EXPECT_FALSE(screen->DelayPending);
+}
+
+TEST_F(PageFixture, PointerEventsGoIntoOpenScriptBoxesTranslated) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n"
+        "<TXTBTTN ID=\"3\" X=\"0\" Y=\"0\" WIDTH=\"150\" HEIGHT=\"150\" TEXT=\"Unter\\0\">\n"
+        "<SCRIPTBOX ID=\"9\" X=\"200\" Y=\"200\" WIDTH=\"300\" HEIGHT=\"200\">\n<RUN>\n");
+    dir.Write("box.txt",
+              "<PAGE ID=\"1\">\n<FIRST>\n"
+              "<TXTBTTN ID=\"1\" X=\"10\" Y=\"10\" WIDTH=\"50\" HEIGHT=\"50\" TEXT=\"In\\0\">\n");
+    TScreen& box = *screen->ScriptBoxes.Items(0);
+    auto& under = Object<TTextBttnObject>(0);
+    screen->PointerMove({}, 100, 100);
+    EXPECT_TRUE(under.Hover);
+
+    box.Load(dir.Path(), "box.txt", true);
+    box.Shown = true;
+    screen->Draw(false);
+    screen->PointerMove({}, 220, 220);  // into the open box: the highlight below goes
+    EXPECT_FALSE(under.Hover);
+    auto& inside = *dynamic_cast<TTextBttnObject*>(box.Objects.Items(0));
+    EXPECT_TRUE(inside.Hover);
+    EXPECT_EQ(host->ClientArea().GetPixel(200, 200), 0u) << "the box's outline on the window";
+
+    screen->CloseBox(box.Serial);
+    EXPECT_FALSE(box.IsOpen);
+    EXPECT_EQ(box.Objects.Count(), 0);
+    EXPECT_EQ(screen->ScriptBoxes.Count(), 1) << "a closed box stays in its parent's list";
+}
+
+}  // namespace
+}  // namespace kinetra

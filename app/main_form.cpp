@@ -98,7 +98,7 @@ void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
 }
 
 void TMainForm::DelayTimerTimer() {
-    // Resuming suspended command runs joins here with the command interpreter.
+    MainScreen->DelayTick();
 }
 
 void TMainForm::WMStopScript(StopMessage message) {

@@ -165,8 +165,4 @@ void TScreen::ClearPage() {
     ScriptBoxes.FreeItems();
 }
 
-void TScreen::RunCommands() {
-    // The command interpreter is wired in next; until then a command section runs nothing.
-}
-
 }  // namespace kinetra

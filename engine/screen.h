@@ -58,6 +58,13 @@ class TScreen {
     void BuildElements();
     // Runs the command section at LineCursor.
     void RunCommands();
+    // Resumes a run suspended by a delay whose time has come, here and in the script boxes.
+    void DelayTick();
+    TMainObject* FindObject(int id);
+    // True when the page must be redrawn.
+    bool ExecuteCommand(int id, const std::string& doText, const std::string& commandText);
+    void ScriptBoxCommand(int elementId, int operation);
+    void PrintPage();
     void ApplyWindowStyle();
 
     // Scale and page buffer; with recompute a script box fits its page setting into its box.

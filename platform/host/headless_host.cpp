@@ -4,6 +4,7 @@
 
 #include "platform/files/encoding.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/png_file.h"
 #include "platform/host/default_error_handling.h"
 
 namespace kinetra {
@@ -39,6 +40,8 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
     : options_(std::move(options)), log_(log) {
     SetClientSize(403, 294);
 }
+
+HeadlessHost::~HeadlessHost() = default;
 
 gfx::Canvas& HeadlessHost::WindowCanvas() {
     return client_.Canvas();
@@ -127,6 +130,22 @@ void HeadlessHost::Beep() {
 
 void HeadlessHost::PageBuilt(int serial, int pageId) {
     Log("page " + std::to_string(serial) + " " + std::to_string(pageId));
+}
+
+// The headless printer prints on A4 at 300 DPI and keeps every page as a PNG file.
+gfx::Canvas& HeadlessHost::BeginPrint() {
+    printPage_ = std::make_unique<gfx::Bitmap>(2480, 3508);
+    printCanvas_ = std::make_unique<gfx::Canvas>(*printPage_, gfx::Canvas::kPrinterDpi);
+    return *printCanvas_;
+}
+
+void HeadlessHost::EndPrint() {
+    if (!printPage_) return;
+    const std::string name = "print-" + std::to_string(++printedPages_) + ".png";
+    gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
+    printCanvas_.reset();
+    printPage_.reset();
+    Log("print " + name);
 }
 
 void HeadlessHost::Deliver(const std::function<void()>& handler) {

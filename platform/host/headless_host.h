@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -18,11 +19,14 @@ struct HeadlessOptions {
     int ScreenWidth = 1024;
     int ScreenHeight = 768;
     std::uint64_t Seed = 0;
+    // Where printed pages are saved.
+    std::string OutDir = ".";
 };
 
 class HeadlessHost : public Host {
   public:
     HeadlessHost(HeadlessOptions options, std::ostream& log);
+    ~HeadlessHost() override;
 
     // The program starts as the real one does: create, then show, at virtual time 0.
     void Start(WindowEvents& events);
@@ -58,6 +62,8 @@ class HeadlessHost : public Host {
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     void PageBuilt(int serial, int pageId) override;
+    gfx::Canvas& BeginPrint() override;
+    void EndPrint() override;
 
   private:
     void Deliver(const std::function<void()>& handler);
@@ -75,6 +81,9 @@ class HeadlessHost : public Host {
     BorderStyle border_ = BorderStyle::None;
     bool maximized_ = false;
     ShiftState buttons_;
+    std::unique_ptr<gfx::Bitmap> printPage_;
+    std::unique_ptr<gfx::Canvas> printCanvas_;
+    int printedPages_ = 0;
     Cursor cursor_ = Cursor::Arrow;
     std::deque<StopMessage> posted_;
     bool closeRequested_ = false;

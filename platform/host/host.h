@@ -56,6 +56,12 @@ class Host {
     // Seed for the program's random source.
     virtual std::uint64_t RandomSeed() const = 0;
 
+    // A print document of one page: the canvas of an A4 sheet at the printer's resolution.
+    // Without a usable printer BeginPrint raises the printer layer's error.
+    virtual gfx::Canvas& BeginPrint() = 0;
+    // Ends the document and sends it to the printer.
+    virtual void EndPrint() = 0;
+
     // Observation points for the headless driver's log; the real window ignores them.
     virtual void PageBuilt(int /*serial*/, int /*pageId*/) {}
 };

@@ -189,6 +189,7 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     hostOptions.ScreenWidth = options.ScreenWidth;
     hostOptions.ScreenHeight = options.ScreenHeight;
     hostOptions.Seed = options.Seed;
+    hostOptions.OutDir = options.OutDir;
     HeadlessHost host(hostOptions, log);
     TMainForm form(host);
     host.Start(form);

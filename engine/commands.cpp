@@ -1,0 +1,203 @@
+// The command interpreter: runs a command section line by line until a line ends the run.
+#include <cstdint>
+
+#include "engine/screen.h"
+#include "engine/tags.h"
+#include "objects/rounding.h"
+#include "objects/text_objects.h"
+#include "platform/error.h"
+#include "platform/gfx/canvas.h"
+#include "script/attributes.h"
+#include "script/checked_math.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+namespace {
+
+// Runs nest: a page change inside a run runs the new page inside it. A script that opens
+// pages in a circle without ever waiting would nest without end; past this depth the run
+// stops with an error instead of overflowing the stack.
+constexpr int kMaxNestedRuns = 1000;
+int nestedRuns = 0;
+
+struct NestedRun {
+    NestedRun() {
+        if (nestedRuns >= kMaxNestedRuns) {
+            throw Error("Das Script wechselt die Seiten ohne Pause im Kreis (mehr als " +
+                        std::to_string(kMaxNestedRuns) +
+                        " verschachtelte Befehlsfolgen); die Befehlsfolge wurde abgebrochen.");
+        }
+        ++nestedRuns;
+    }
+    ~NestedRun() { --nestedRuns; }
+    NestedRun(const NestedRun&) = delete;
+    NestedRun& operator=(const NestedRun&) = delete;
+};
+
+// WAIT is given in tenths of a second. A negative wait cannot be an interval: it waits 0.
+std::uint32_t WaitMilliseconds(std::string& line) {
+    const std::int32_t wait = ReadIntAttr("WAIT=\"", line, 1);
+    return wait < 0 ? 0u : static_cast<std::uint32_t>(CheckedMul(wait, 100));
+}
+
+int ExecuteOperation(const std::string& doText) {
+    const std::string upper = UpperCase(doText);
+    const char* const words[] = {"SETVISIBLE", "SETTEXT", "EXECUTEEVENTBOX", "EXECUTESCRIPTBOX",
+                                 "CLOSESCRIPTBOX"};
+    for (int i = 0; i < 5; ++i) {
+        if (upper.find(words[i]) != std::string::npos) return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void TScreen::RunCommands() {
+    NestedRun nesting;
+    Host& host = window_.WindowHost();
+    for (;;) {
+        if (DelayPending) return;
+        ClassifiedLine command = NextCommandLine();
+        std::string& line = command.Line;
+        switch (command.Code) {
+            case 22: PrintPage(); break;
+            case 7: {
+                const std::uint32_t interval = WaitMilliseconds(line);
+                DelayPending = true;
+                host.SetDelayTimer(interval, true);
+                return;
+            }
+            case 8:
+                ZeroDelayLength = WaitMilliseconds(line);
+                ZeroDelayPending = true;
+                host.SetDelayTimer(200, true);
+                return;
+            case 9: ZeroDelayStart = host.TickCount(); break;
+            case 3: {
+                ClearPage();
+                const int page = ReadIntAttr("PAGE=\"", line, 1);
+                ExecuteBlock(BlockPart::BuildPage, page);
+                ExecuteBlock(BlockPart::RunPage, page);
+                return;
+            }
+            case 5: {
+                const int id = ReadIntAttr("ID=\"", line, 100);
+                const std::string doText = ReadStrAttr("DO=\"", line, "exe_Null");
+                const std::string commandText = ReadStrAttr("COMMAND=\"", line, "T");
+                if (ExecuteCommand(id, doText, commandText)) Draw(true);
+                break;
+            }
+            case 23:
+                // Variable operations arrive with the variable boxes.
+                break;
+            case 24:
+                // Random exercise operations, and the page change of NEXT on random scripts,
+                // arrive with the random exercise boxes.
+                break;
+            case 25:
+                window_.SetStartPageOn(UpperCase(ReadStrAttr("NAME=\"", line, "ON")) == "ON");
+                window_.WriteStartFile();
+                break;
+            case 11:
+            case 16:
+            case 17:
+                // Loading and playing MIDI and sound files arrive with the MIDI example player.
+                break;
+            case 4:
+            case 6:
+            case 19: break;
+            case 2: host.PostStopMessage({Serial, IsMain}); return;
+            default: return;  // 1, the end of the lines, 12 to 15, 18, 21
+        }
+    }
+}
+
+void TScreen::DelayTick() {
+    Host& host = window_.WindowHost();
+    if (DelayPending) {
+        host.SetDelayTimer(0, false);
+        DelayPending = false;
+        RunCommands();
+    } else if (ZeroDelayPending &&
+               static_cast<std::int64_t>(host.TickCount()) >=
+                   static_cast<std::int64_t>(ZeroDelayStart) + ZeroDelayLength) {
+        host.SetDelayTimer(0, false);
+        ZeroDelayPending = false;
+        RunCommands();
+    }
+    for (int i = 0; i < ScriptBoxes.Count(); ++i) {
+        TScreen* box = ScriptBoxes.Items(i);
+        if (box->DelayPending || box->ZeroDelayPending) box->DelayTick();
+    }
+}
+
+TMainObject* TScreen::FindObject(int id) {
+    for (TMainObject* object : Objects) {
+        if (object != nullptr && object->ID == id) return object;
+    }
+    return nullptr;
+}
+
+bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::string& commandText) {
+    const int operation = ExecuteOperation(doText);
+    if (operation == 4 || operation == 5) {
+        ScriptBoxCommand(id, operation);
+        return false;
+    }
+    TMainObject* object = FindObject(id);
+    if (object == nullptr) return false;
+    switch (operation) {
+        case 1: object->Visible = UpperCase(commandText) == "T"; return true;
+        case 3: {
+            const int saved = LineCursor;
+            ExecuteBlock(BlockPart::RunSub, object->ID);
+            if (!(DelayPending && ZeroDelayPending)) LineCursor = saved;
+            return false;
+        }
+        default: return false;
+    }
+}
+
+void TScreen::ScriptBoxCommand(int elementId, int operation) {
+    TScreen* box = nullptr;
+    for (TScreen* candidate : ScriptBoxes) {
+        if (candidate->ElementID == elementId) {
+            box = candidate;
+            break;
+        }
+    }
+    if (box == nullptr) return;
+    if (operation == 4 && !box->IsOpen) {
+        box->Shown = true;
+        box->PixelLeft = Round(box->BoxX * XScale);
+        box->PixelTop = Round(box->BoxY * YScale);
+        box->PixelWidth = Round(box->BoxWidth * XScale);
+        box->PixelHeight = Round(box->BoxHeight * YScale);
+        box->Load(window_.MainScriptDir(), box->ScriptFileName, true);
+        box->Resize(false);
+    } else if (operation == 5 && box->IsOpen) {
+        box->Shown = false;
+        box->IsOpen = false;
+        Resize(false);
+    }
+}
+
+void TScreen::PrintPage() {
+    Host& host = window_.WindowHost();
+    gfx::Canvas& printer = host.BeginPrint();
+    const double designWidth = PixelWidth / XScale;
+    const double scale = printer.Target().Width() / designWidth;
+    for (TMainObject* object : Objects) {
+        if (object == nullptr || !object->Visible) continue;
+        if (auto* button = dynamic_cast<TTextBttnObject*>(object); button && object->Kind == 3) {
+            button->PrintDraw(printer, ScriptDir, scale, scale);
+        } else if (auto* text = dynamic_cast<TTextObject*>(object); text && object->Kind == 5) {
+            text->PrintDraw(printer, ScriptDir, scale, scale);
+        } else {
+            object->Draw(printer, ScriptDir, scale, scale);
+        }
+    }
+    host.EndPrint();
+}
+
+}  // namespace kinetra

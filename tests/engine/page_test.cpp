@@ -216,8 +216,9 @@ TEST_F(PageFixture, ButtonsLightUpUnderThePointerAndClicksRunTheirSub) {
     screen->PointerUp(MouseButton::Right, {}, 120, 120);
     EXPECT_FALSE(first.Pressed);
     EXPECT_TRUE(first.Highlighted);
-    EXPECT_EQ(screen->Lines[screen->LineCursor - 1], "<RUN>");
-    EXPECT_EQ(screen->Lines[screen->LineCursor - 2], "<SUB ID=\"3\">");
+    // The SUB block of the button's ID ran to its end.
+    EXPECT_EQ(screen->Lines[screen->LineCursor - 1], "</RUN>");
+    EXPECT_EQ(screen->Lines[screen->LineCursor - 3], "<SUB ID=\"3\">");
 }
 
 TEST_F(PageFixture, AClickGivesUpAPendingDelay) {

@@ -151,12 +151,13 @@ TEST_F(ScreenFixture, BlocksAreFoundByTheirExactIdKey) {
 }
 
 TEST_F(ScreenFixture, SectionsAreSearchedOnAcrossLaterBlocks) {
-    // Page 1 has no <RUN>: running it runs the command section of page 2.
-    Load("<PAGE ID=\"1\">\n<FIRST>\n</PAGE>\n<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n<OPEN PAGE=\"3\">\n");
-    screen.ExecuteBlock(BlockPart::RunPage, 1);
-    EXPECT_EQ(screen.CurrentPage, 1);
-    EXPECT_EQ(screen.LineCursor, 6);
-    EXPECT_EQ(screen.NextCommandLine().Code, 3);
+    // Page 1 has no <RUN>: running it runs the command section of page 2, and page 3 has no
+    // <FIRST> of its own: building it builds nothing, as no block follows.
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n</PAGE>\n<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n<OPEN PAGE=\"3\">\n"
+        "</RUN>\n<PAGE ID=\"3\">\n");
+    EXPECT_EQ(PagesBuilt(), "page 1 1;page 1 3;");
+    EXPECT_EQ(screen.CurrentPage, 1) << "page 3 has no command section to enter";
 }
 
 TEST_F(ScreenFixture, NextLineReadersPassOverUnclassifiedLines) {

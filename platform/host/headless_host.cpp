@@ -142,7 +142,7 @@ gfx::Canvas& HeadlessHost::BeginPrint() {
 void HeadlessHost::EndPrint() {
     if (!printPage_) return;
     const std::string name = "print-" + std::to_string(++printedPages_) + ".png";
-    gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
+    if (!options_.OutDir.empty()) gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
     printCanvas_.reset();
     printPage_.reset();
     Log("print " + name);

@@ -19,7 +19,7 @@ struct HeadlessOptions {
     int ScreenWidth = 1024;
     int ScreenHeight = 768;
     std::uint64_t Seed = 0;
-    // Where printed pages are saved.
+    // Where printed pages are saved; empty: printed pages are drawn but not kept.
     std::string OutDir = ".";
 };
 

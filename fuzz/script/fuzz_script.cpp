@@ -22,15 +22,16 @@ struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
 };
 
+// One lesson folder for the whole run; it stays reachable until the exit handler removes it.
 const std::string& LessonDir() {
-    static const std::string dir = [] {
+    static const std::string* const dir = [] {
         std::string pattern = "/tmp/kinetra-fuzz-XXXXXX";
-        std::string made = ::mkdtemp(pattern.data());
-        std::ofstream(made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
+        auto* made = new std::string(::mkdtemp(pattern.data()));
+        std::ofstream(*made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
         std::atexit([] { std::filesystem::remove_all(LessonDir()); });
         return made;
     }();
-    return dir;
+    return *dir;
 }
 
 void ReadAttributes(std::string line) {

@@ -1,6 +1,7 @@
 #include "engine/screen.h"
 
 #include "engine/tags.h"
+#include "objects/ram_box.h"
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
 #include "script/random_source.h"
@@ -159,8 +160,20 @@ int TScreen::RandomPage() {
     return page;
 }
 
-void TScreen::ClearPage() {
+// Variable boxes write their files when their page goes. They are written before anything is
+// freed: when a write fails, the error ends the operation with the page and its variables
+// still in place.
+void TScreen::FreePageObjects() {
+    for (TMainObject* object : Objects) {
+        if (object == nullptr || object->Kind != 18) continue;
+        auto* variables = dynamic_cast<TRamBoxObject*>(object);
+        if (variables != nullptr && variables->HasVariables()) variables->SaveVariables();
+    }
     Objects.FreeItems();
+}
+
+void TScreen::ClearPage() {
+    FreePageObjects();
     HasBackground = false;
     ScriptBoxes.FreeItems();
 }

@@ -124,6 +124,10 @@ void HeadlessHost::ShowMessage(const std::string& text) {
     Log("message " + OneLine(Cp1252ToUtf8(text)));
 }
 
+void HeadlessHost::ShowError(const std::string& text) {
+    Log("error " + OneLine(Cp1252ToUtf8(text)));
+}
+
 void HeadlessHost::Beep() {
     Log("beep");
 }
@@ -150,9 +154,7 @@ void HeadlessHost::EndPrint() {
 
 void HeadlessHost::Deliver(const std::function<void()>& handler) {
     if (closed_ || events_ == nullptr) return;
-    const auto showError = [this](const std::string& text) {
-        Log("error " + OneLine(Cp1252ToUtf8(text)));
-    };
+    const auto showError = [this](const std::string& text) { ShowError(text); };
     DeliverEvent(handler, showError);
     while (!closeRequested_ && !posted_.empty()) {
         const StopMessage message = posted_.front();

@@ -56,6 +56,7 @@ class HeadlessHost : public Host {
     void PostStopMessage(StopMessage message) override { posted_.push_back(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
     void Beep() override;
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
     void Sleep(std::uint32_t ms) override { now_ += ms; }

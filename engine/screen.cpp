@@ -12,8 +12,16 @@ namespace kinetra {
 TScreen::TScreen(MainWindow& window)
     : ZeroDelayStart(window.WindowHost().TickCount()), window_(window) {}
 
+// A destructor cannot pass an error on: a variable file that cannot be written now is
+// reported here, and the page is freed all the same.
 TScreen::~TScreen() {
-    ClearPage();
+    try {
+        ClearPage();
+    } catch (const std::exception& error) {
+        window_.WindowHost().ShowError(error.what());
+        Objects.FreeItems();
+        ScriptBoxes.FreeItems();
+    }
 }
 
 void TScreen::Load(const std::string& directory, const std::string& fileName, bool startPageOn) {

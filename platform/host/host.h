@@ -9,6 +9,9 @@ namespace kinetra {
 namespace gfx {
 class Canvas;
 }
+namespace sound {
+class SoundOutput;  // platform/sound/sound_output.h
+}
 
 enum class Cursor { Arrow, Hand, Hourglass };
 
@@ -46,7 +49,11 @@ class Host {
 
     // Modal message box with an OK button; the text is Windows-1252.
     virtual void ShowMessage(const std::string& text) = 0;
+    // A short tone through the sound layer's mixer.
     virtual void Beep() = 0;
+    // The sound layer: the MIDI output, the sequencer's one-shot timer and the media player
+    // (platform/sound/sound_output.h). It lives as long as the host.
+    virtual sound::SoundOutput& Sound() = 0;
     // Milliseconds on a monotonic clock, wrapping like the system tick count.
     virtual std::uint32_t TickCount() const = 0;
     // Blocks the window thread; window events wait meanwhile.

@@ -21,7 +21,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     Randomize(host_.RandomSeed());
-    // The MIDI example player is created here once the sound layer exists.
+    Player_ = std::make_unique<TZub_Player>(host_);
     NextSerial = 1;
     MainScreen = std::make_unique<TScreen>(*this);
     MainScreen->TargetCanvas = &host_.WindowCanvas();
@@ -109,7 +109,7 @@ void TMainForm::WMStopScript(StopMessage message) {
 }
 
 void TMainForm::FormDestroy() {
-    // Stopping the MIDI example player joins here with the sound layer.
+    if (Player_) Player_->StopAll();
     MainScreen.reset();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/main_window.h"
 #include "engine/screen.h"
+#include "midi/zub_player.h"
 #include "platform/host/window_events.h"
 
 namespace kinetra {
@@ -33,7 +34,10 @@ class TMainForm : public WindowEvents, public MainWindow {
     const std::string& MainScriptDir() const override { return MainScriptDir_; }
     bool StartPageOn() const override { return StartPageOn_; }
     void SetStartPageOn(bool on) override { StartPageOn_ = on; }
+    TZub_Player& Player() override { return *Player_; }
 
+    // Created in FormCreate; lives until the window object goes.
+    std::unique_ptr<TZub_Player> Player_;
     std::unique_ptr<TScreen> MainScreen;
     int NextSerial = 1;
     std::string StartIniPath;

@@ -3,6 +3,7 @@
 
 #include "engine/screen.h"
 #include "engine/tags.h"
+#include "midi/zub_player.h"
 #include "objects/ram_box.h"
 #include "objects/rounding.h"
 #include "objects/text_objects.h"
@@ -107,9 +108,12 @@ void TScreen::RunCommands() {
                 window_.WriteStartFile();
                 break;
             case 11:
-            case 16:
+                window_.Player().LoadMidiFile(ScriptDir + "\\" + ReadStrAttr("FILE=\"", line, ""));
+                break;
+            case 16: window_.Player().PlayMediaFile(); break;
             case 17:
-                // Loading and playing MIDI and sound files arrive with the MIDI example player.
+                window_.Player().LoadMediaFile(ScriptDir + "\\" + ReadStrAttr("FILE=\"", line, ""));
+                window_.Player().PlayMediaFile();
                 break;
             case 4:
             case 6:

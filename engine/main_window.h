@@ -7,6 +7,8 @@
 
 namespace kinetra {
 
+class TZub_Player;
+
 class MainWindow {
   public:
     virtual ~MainWindow() = default;
@@ -18,6 +20,8 @@ class MainWindow {
     virtual const std::string& MainScriptDir() const = 0;
     virtual bool StartPageOn() const = 0;
     virtual void SetStartPageOn(bool on) = 0;
+    // The MIDI example player the window owns.
+    virtual TZub_Player& Player() = 0;
 };
 
 }  // namespace kinetra

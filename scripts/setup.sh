@@ -12,6 +12,10 @@ packages=(
     libjpeg-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
     # test fixtures only: real encoders for picture files
     imagemagick
+    # sound: synth with a General MIDI SoundFont, audio device, audio files
+    libfluidsynth-dev fluid-soundfont-gm libsdl2-dev libsndfile1-dev
+    # test fixtures only: MIDI files made from ABC tunes, and an independent MIDI file reader
+    abcmidi python3-mido
 )
 
 missing=()

@@ -37,11 +37,17 @@ std::string OneLine(const std::string& text) {
 
 // A new main window has a client area of 403 x 294 pixels on black.
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
-    : options_(std::move(options)), log_(log) {
+    : options_(std::move(options)),
+      log_(log),
+      sound_([this] { return now_; }, [this](const std::string& line) { Log(line); },
+             options_.ExecutableDir) {
     SetClientSize(403, 294);
+    if (!options_.WavFile.empty()) sound_.RenderTo(options_.WavFile);
 }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+    sound_.Finish();
+}
 
 gfx::Canvas& HeadlessHost::WindowCanvas() {
     return client_.Canvas();
@@ -90,12 +96,38 @@ void HeadlessHost::Start(WindowEvents& events) {
 
 void HeadlessHost::Wait(std::uint32_t ms) {
     const std::uint64_t until = now_ + ms;
-    while (!closed_ && DelayTimerRuns() && delayDue_ <= until) {
-        now_ = std::max(now_, delayDue_);
-        delayDue_ = now_ + delayInterval_;
-        Deliver([this] { events_->DelayTimerTimer(); });
+    for (;;) {
+        const std::uint64_t sound = closed_ ? UINT64_MAX : sound_.NextDueNs() / 1000000;
+        const bool tick = !closed_ && DelayTimerRuns() && delayDue_ <= until;
+        if (sound <= until && (!tick || sound <= delayDue_)) {
+            now_ = std::max(now_, sound);
+            sound_.FireNext();
+        } else if (tick) {
+            now_ = std::max(now_, delayDue_);
+            sound_.AdvanceTo(now_ * 1000000);
+            delayDue_ = now_ + delayInterval_;
+            Deliver([this] { events_->DelayTimerTimer(); });
+        } else {
+            break;
+        }
     }
     now_ = std::max(now_, until);
+    sound_.AdvanceTo(now_ * 1000000);
+}
+
+void HeadlessHost::Sleep(std::uint32_t ms) {
+    const std::uint64_t until = now_ + ms;
+    RunSound(until);
+    now_ = until;
+    sound_.AdvanceTo(now_ * 1000000);
+}
+
+void HeadlessHost::RunSound(std::uint64_t until) {
+    for (std::uint64_t due = sound_.NextDueNs() / 1000000; !closed_ && due <= until;
+         due = sound_.NextDueNs() / 1000000) {
+        now_ = std::max(now_, due);
+        sound_.FireNext();
+    }
 }
 
 void HeadlessHost::KeyUp(int virtualKey, ShiftState shift) {
@@ -130,6 +162,7 @@ void HeadlessHost::ShowError(const std::string& text) {
 
 void HeadlessHost::Beep() {
     Log("beep");
+    sound_.Beep();
 }
 
 void HeadlessHost::PageBuilt(int serial, int pageId) {
@@ -167,6 +200,7 @@ void HeadlessHost::Deliver(const std::function<void()>& handler) {
         DeliverEvent([this] { events_->FormDestroy(); }, showError);
         closed_ = true;
         Log("close");
+        sound_.Finish();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/host/host.h"
 #include "platform/host/window_events.h"
+#include "platform/sound/headless_sound.h"
 
 namespace kinetra {
 
@@ -21,6 +22,8 @@ struct HeadlessOptions {
     std::uint64_t Seed = 0;
     // Where printed pages are saved; empty: printed pages are drawn but not kept.
     std::string OutDir = ".";
+    // When set, all sound is rendered into this WAV file in step with virtual time.
+    std::string WavFile;
 };
 
 class HeadlessHost : public Host {
@@ -30,7 +33,9 @@ class HeadlessHost : public Host {
 
     // The program starts as the real one does: create, then show, at virtual time 0.
     void Start(WindowEvents& events);
-    // Lets ms of virtual time pass; every timer fires at its due time, in order.
+    // Lets ms of virtual time pass; every timer fires at its due time, in order. Sound
+    // events (the sequencer's timer, the media player) fire before a delay-timer tick that
+    // falls on the same millisecond.
     void Wait(std::uint32_t ms);
     void KeyUp(int virtualKey, ShiftState shift);
     void PointerMove(int x, int y);
@@ -59,15 +64,20 @@ class HeadlessHost : public Host {
     void ShowError(const std::string& text) override;
     void Beep() override;
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
-    void Sleep(std::uint32_t ms) override { now_ += ms; }
+    // Blocks the window: the delay timer waits, but the sound layer's timers go on, as they
+    // run on threads of their own.
+    void Sleep(std::uint32_t ms) override;
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     void PageBuilt(int serial, int pageId) override;
+    sound::SoundOutput& Sound() override { return sound_; }
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
 
   private:
     void Deliver(const std::function<void()>& handler);
+    // Fires the sound events due up to and including the time.
+    void RunSound(std::uint64_t until);
     void SetClientSize(int width, int height);
     void Log(const std::string& eventAndDetails);
     bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }
@@ -92,6 +102,7 @@ class HeadlessHost : public Host {
     std::uint32_t delayInterval_ = 1000;
     bool delayEnabled_ = false;
     std::uint64_t delayDue_ = 0;
+    sound::HeadlessSound sound_;
 };
 
 }  // namespace kinetra

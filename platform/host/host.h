@@ -9,6 +9,9 @@ namespace kinetra {
 namespace gfx {
 class Canvas;
 }
+namespace sound {
+class SoundOutput;  // platform/sound/sound_output.h
+}
 
 enum class Cursor { Arrow, Hand, Hourglass };
 
@@ -49,7 +52,11 @@ class Host {
     // How the default error handling shows an error's text, for the few places that must
     // report an error without passing it on (a destructor).
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
+    // A short tone through the sound layer's mixer.
     virtual void Beep() = 0;
+    // The sound layer: the MIDI output, the sequencer's one-shot timer and the media player
+    // (platform/sound/sound_output.h). It lives as long as the host.
+    virtual sound::SoundOutput& Sound() = 0;
     // Milliseconds on a monotonic clock, wrapping like the system tick count.
     virtual std::uint32_t TickCount() const = 0;
     // Blocks the window thread; window events wait meanwhile.

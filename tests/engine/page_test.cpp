@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/screen.h"
+#include "midi/zub_player.h"
 #include "objects/text_objects.h"
 #include "platform/gfx/canvas.h"
 #include "platform/host/headless_host.h"
@@ -22,7 +23,12 @@ struct PageWindow : MainWindow {
     const std::string& MainScriptDir() const override { return dir; }
     bool StartPageOn() const override { return true; }
     void SetStartPageOn(bool) override {}
+    TZub_Player& Player() override {
+        if (!player) player = std::make_unique<TZub_Player>(host);
+        return *player;
+    }
     Host& host;
+    std::unique_ptr<TZub_Player> player;
     int next = 2;
     std::string dir;
 };

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/tags.h"
+#include "midi/zub_player.h"
 #include "platform/error.h"
 #include "platform/host/headless_host.h"
 #include "script/random_source.h"
@@ -23,7 +24,12 @@ struct TestWindow : MainWindow {
     const std::string& MainScriptDir() const override { return dir; }
     bool StartPageOn() const override { return true; }
     void SetStartPageOn(bool) override {}
+    TZub_Player& Player() override {
+        if (!player) player = std::make_unique<TZub_Player>(host);
+        return *player;
+    }
     Host& host;
+    std::unique_ptr<TZub_Player> player;
     int next = 2;
     std::string dir;
 };

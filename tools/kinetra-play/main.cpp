@@ -5,12 +5,14 @@
 #include <iostream>
 #include <string>
 
+#include "platform/error.h"
 #include "tools/kinetra-play/play.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: kinetra-play [--actions FILE] [--screen WxH] [--out DIR] [--seed N] LESSON_DIR\n"
+    "usage: kinetra-play [--actions FILE] [--screen WxH] [--out DIR] [--wav FILE] [--seed N]\n"
+    "                    LESSON_DIR\n"
     "\n"
     "Starts the lesson whose Start.ini lies in LESSON_DIR as the program does, on a virtual\n"
     "clock, runs the actions (from FILE or standard input), then closes the window.\n"
@@ -20,6 +22,8 @@ const char* const kUsage =
     "                  lines starting with # are ignored\n"
     "  --screen WxH    desktop size a maximised window takes (default 1024x768)\n"
     "  --out DIR       folder for files the run writes (default: the current folder)\n"
+    "  --wav FILE      render all sound (synthesizer, audio files, beeps) into a 44.1 kHz\n"
+    "                  stereo WAV file in step with virtual time\n"
     "  --seed N        seed of the random source, so that a run can be repeated\n"
     "                  (default: taken from the clock, as the program does)\n"
     "\n"
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
             } else if (arg == "--seed") {
                 options.Seed = ParseSeed(Value(i, argc, argv));
             } else if (arg == "--wav") {
-                throw BadUsage{"--wav is not supported yet"};
+                options.WavFile = Value(i, argc, argv);
             } else if (arg.starts_with("-") && arg != "-") {
                 throw BadUsage{"unknown option " + arg};
             } else if (options.LessonDir.empty()) {
@@ -103,6 +107,9 @@ int main(int argc, char** argv) {
         kinetra::Play(options, actions, std::cout);
     } catch (const BadUsage& error) {
         std::cerr << "kinetra-play: " << error.Text << "\n\n" << kUsage;
+        return 2;
+    } catch (const kinetra::Error& error) {
+        std::cerr << "kinetra-play: " << error.what() << '\n';
         return 2;
     } catch (const kinetra::UsageError& error) {
         std::cerr << "kinetra-play: " << error.what() << '\n';

@@ -190,6 +190,7 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     hostOptions.ScreenHeight = options.ScreenHeight;
     hostOptions.Seed = options.Seed;
     hostOptions.OutDir = options.OutDir;
+    hostOptions.WavFile = options.WavFile;
     HeadlessHost host(hostOptions, log);
     TMainForm form(host);
     host.Start(form);

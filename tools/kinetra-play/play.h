@@ -38,6 +38,8 @@ struct PlayOptions {
     int ScreenHeight = 768;
     std::string OutDir = ".";
     std::uint64_t Seed = 0;
+    // When set: all sound rendered into this WAV file.
+    std::string WavFile;
 };
 
 // Starts the lesson, runs the actions, closes the window. Writes the log to log.

@@ -1,0 +1,40 @@
+#include "midi/example_file.h"
+
+#include "platform/files/file_layer.h"
+#include "script/attributes.h"
+#include "script/checked_math.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+
+void ExampleFileReader::Line(const std::string& raw) {
+    if (raw.empty()) return;
+    std::string line = UpperCase(raw);
+    if (line.starts_with("<EXAMPLE")) {
+        if (open_) examples_.Add(open_.release());
+        open_ = std::make_unique<TExample>();
+    } else if (open_ && line.find("<NOTE") != std::string::npos) {
+        const std::int32_t ticker = ReadIntAttr("TICKER=\"", line, 0);
+        const auto status = CheckedNarrow<std::uint8_t>(ReadIntAttr("STATUS=\"", line, 128));
+        const auto key = CheckedNarrow<std::uint8_t>(ReadIntAttr("KEY=\"", line, 0));
+        const auto value = CheckedNarrow<std::uint8_t>(ReadIntAttr("VALUE=\"", line, 0));
+        open_->Add(new TMIDIObject(ticker, status, key, value));
+    } else if (open_ && line.find("</EXAMPLE") != std::string::npos) {
+        examples_.Add(open_.release());
+    }
+}
+
+void ExampleFileReader::End() {
+    if (open_) examples_.Add(open_.release());
+}
+
+void ReadExampleFile(const std::string& path, TZubList<TExample>& examples) {
+    LineReader lines(path);
+    ExampleFileReader reader(examples);
+    std::string line;
+    while (lines.ReadLine(line))
+        reader.Line(line);
+    reader.End();
+}
+
+}  // namespace kinetra

@@ -1,0 +1,198 @@
+#include "platform/sound/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+#include "platform/sound/synth.h"
+
+namespace kinetra::sound {
+namespace {
+
+constexpr std::int64_t kNoBeep = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// The beep: 880 Hz for 150 ms, faded in and out over 5 ms so it does not click.
+constexpr double kBeepHz = 880.0;
+constexpr std::int64_t kBeepFrames = kSampleRate * 150 / 1000;
+constexpr std::int64_t kBeepFade = kSampleRate * 5 / 1000;
+constexpr float kBeepLevel = 0.25f;
+// How fast the device's clock may run slow against the monotonic clock before the origin
+// estimate lags: 20 parts per million.
+constexpr double kDriftAllowance = 20e-6;
+
+std::int64_t NsToFrames(std::int64_t ns) {
+    const __int128 scaled = static_cast<__int128>(ns) * kSampleRate;
+    // Rounded to the nearest frame, halves away from zero.
+    const __int128 half = 500000000;
+    const __int128 frames =
+        scaled >= 0 ? (scaled + half) / 1000000000 : (scaled - half) / 1000000000;
+    return static_cast<std::int64_t>(frames);
+}
+
+}  // namespace
+
+Mixer::Mixer() {
+    std::fill(std::begin(beeps_), std::end(beeps_), kNoBeep);
+}
+
+Mixer::~Mixer() = default;
+
+void Mixer::OnDeviceCallback(std::int64_t nowNs, int frames) {
+    // The earliest callback, relative to the frames it renders, marks the device's clock;
+    // later callbacks are late by scheduling only. The estimate may creep forward by the
+    // drift allowance so a device clock slower than ours is followed.
+    const std::int64_t rendered = rendered_.load(std::memory_order_relaxed);
+    const std::int64_t origin = nowNs - rendered * 1000000000 / kSampleRate;
+    if (!originSet_) {
+        originNs_.store(origin, std::memory_order_relaxed);
+        originSet_ = true;
+        return;
+    }
+    const auto creep = static_cast<std::int64_t>(static_cast<double>(frames) * 1e9 / kSampleRate *
+                                                 kDriftAllowance);
+    const std::int64_t before = originNs_.load(std::memory_order_relaxed);
+    originNs_.store(std::min(origin, before + creep), std::memory_order_relaxed);
+}
+
+std::int64_t Mixer::SampleOf(std::int64_t stampNs) const {
+    return NsToFrames(stampNs + latencyNs_.load(std::memory_order_relaxed) -
+                      originNs_.load(std::memory_order_relaxed));
+}
+
+bool Mixer::PostMidi(std::int64_t stampNs, std::uint32_t message) {
+    std::lock_guard lock(postMutex_);
+    const std::size_t tail = tail_.load(std::memory_order_relaxed);
+    if (tail - head_.load(std::memory_order_acquire) >= kQueueSize) return false;
+    queue_[tail % kQueueSize] = {stampNs, message};
+    tail_.store(tail + 1, std::memory_order_release);
+    return true;
+}
+
+void Mixer::StartAudio(const PcmData* pcm, std::int64_t fromFrame, std::int64_t toFrame,
+                       std::int64_t atNs) {
+    std::lock_guard lock(voicesMutex_);
+    audio_.Pcm = pcm;
+    audio_.StartSample = SampleOf(atNs);
+    audio_.Frame = std::clamp<std::int64_t>(fromFrame, 0, pcm->Frames());
+    audio_.EndFrame = std::clamp<std::int64_t>(toFrame, audio_.Frame, pcm->Frames());
+}
+
+void Mixer::StartMidi(const MidiSchedule* schedule, std::int64_t atNs) {
+    std::lock_guard lock(voicesMutex_);
+    midi_.Schedule = schedule;
+    midi_.StartSample = SampleOf(atNs);
+    midi_.Playback = MidiPlayback(schedule);
+}
+
+void Mixer::StopMedia(std::int64_t nowNs) {
+    std::lock_guard lock(voicesMutex_);
+    audio_ = AudioVoice{};
+    if (midi_.Schedule != nullptr) {
+        midi_.Playback.Release([&](std::uint32_t message) { PostMidi(nowNs, message); });
+        midi_.Schedule = nullptr;
+        midi_.Playback = MidiPlayback();
+    }
+}
+
+bool Mixer::MediaPlaying() const {
+    std::lock_guard lock(voicesMutex_);
+    return (audio_.Pcm != nullptr && audio_.Frame < audio_.EndFrame) ||
+           (midi_.Schedule != nullptr && !midi_.Playback.Done());
+}
+
+void Mixer::Beep(std::int64_t atNs) {
+    std::lock_guard lock(voicesMutex_);
+    const std::int64_t at = SampleOf(atNs);
+    // A fifth beep while four still sound replaces the oldest.
+    auto slot = std::min_element(std::begin(beeps_), std::end(beeps_));
+    *slot = at;
+}
+
+void Mixer::RecordApplied(AppliedMessage* records, std::size_t capacity) {
+    records_ = records;
+    capacity_ = capacity;
+    recorded_.store(0, std::memory_order_release);
+}
+
+void Mixer::RenderSynth(Synth* synth, float* out, int frames) {
+    if (frames <= 0) return;
+    if (synth != nullptr)
+        synth->Render(out, frames);
+    else
+        std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+}
+
+void Mixer::Apply(Synth* synth, std::uint32_t message) {
+    if (synth != nullptr) synth->Apply(message);
+}
+
+void Mixer::Render(float* out, int frames) {
+    Synth* synth = synth_.load(std::memory_order_acquire);
+    const std::int64_t blockStart = rendered_.load(std::memory_order_relaxed);
+    const std::int64_t blockEnd = blockStart + frames;
+    std::lock_guard lock(voicesMutex_);
+
+    // Messages and MIDI-file events in sample order; the synth renders up to each one.
+    int done = 0;
+    for (;;) {
+        std::int64_t queued = kNever;
+        const std::size_t head = head_.load(std::memory_order_relaxed);
+        const bool haveQueued = head != tail_.load(std::memory_order_acquire);
+        if (haveQueued) queued = std::max(SampleOf(queue_[head % kQueueSize].StampNs), blockStart);
+        std::int64_t fileEvent = kNever;
+        if (midi_.Schedule != nullptr && !midi_.Playback.Done()) {
+            fileEvent =
+                std::max(midi_.StartSample + NsToFrames(midi_.Playback.NextTimeNs()), blockStart);
+        }
+        const std::int64_t next = std::min(queued, fileEvent);
+        if (next >= blockEnd) break;
+        const int at = static_cast<int>(next - blockStart);
+        RenderSynth(synth, out + 2 * done, at - done);
+        done = std::max(done, at);
+        if (queued <= fileEvent) {
+            const Stamped item = queue_[head % kQueueSize];
+            head_.store(head + 1, std::memory_order_release);
+            Apply(synth, item.Message);
+            const std::size_t n = recorded_.load(std::memory_order_relaxed);
+            if (n < capacity_) {
+                records_[n] = {item.StampNs, next, item.Message};
+                recorded_.store(n + 1, std::memory_order_release);
+            }
+        } else {
+            midi_.Playback.Step([&](std::uint32_t message) { Apply(synth, message); });
+        }
+    }
+    RenderSynth(synth, out + 2 * done, frames - done);
+    MixVoices(out, blockStart, frames);
+    rendered_.store(blockEnd, std::memory_order_release);
+}
+
+void Mixer::MixVoices(float* out, std::int64_t blockStart, int frames) {
+    if (audio_.Pcm != nullptr) {
+        const std::int64_t from = std::max<std::int64_t>(audio_.StartSample - blockStart, 0);
+        const float* src = audio_.Pcm->Samples.data();
+        for (std::int64_t i = from; i < frames && audio_.Frame < audio_.EndFrame; ++i) {
+            out[2 * i] += src[2 * audio_.Frame];
+            out[2 * i + 1] += src[2 * audio_.Frame + 1];
+            ++audio_.Frame;
+        }
+    }
+    for (std::int64_t& start : beeps_) {
+        if (start == kNoBeep) continue;
+        for (int i = 0; i < frames; ++i) {
+            const std::int64_t t = blockStart + i - start;
+            if (t < 0 || t >= kBeepFrames) continue;
+            const std::int64_t edge = std::min(t, kBeepFrames - 1 - t);
+            const float fade = edge < kBeepFade ? static_cast<float>(edge) / kBeepFade : 1.0f;
+            const auto value = static_cast<float>(
+                std::sin(2.0 * std::numbers::pi * kBeepHz * static_cast<double>(t) / kSampleRate));
+            out[2 * i] += value * fade * kBeepLevel;
+            out[2 * i + 1] += value * fade * kBeepLevel;
+        }
+        if (blockStart + frames - start >= kBeepFrames) start = kNoBeep;
+    }
+}
+
+}  // namespace kinetra::sound

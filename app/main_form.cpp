@@ -22,6 +22,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate() {
     Randomize(host_.RandomSeed());
     Player_ = std::make_unique<TZub_Player>(host_);
+    Exercises_ = std::make_unique<PlayerExercises>(*Player_, host_);
     NextSerial = 1;
     MainScreen = std::make_unique<TScreen>(*this);
     MainScreen->TargetCanvas = &host_.WindowCanvas();

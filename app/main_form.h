@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/player_exercises.h"
 #include "engine/main_window.h"
 #include "engine/screen.h"
 #include "midi/zub_player.h"
@@ -35,9 +36,11 @@ class TMainForm : public WindowEvents, public MainWindow {
     bool StartPageOn() const override { return StartPageOn_; }
     void SetStartPageOn(bool on) override { StartPageOn_ = on; }
     TZub_Player& Player() override { return *Player_; }
+    ExercisePlayer& Exercises() override { return *Exercises_; }
 
     // Created in FormCreate; lives until the window object goes.
     std::unique_ptr<TZub_Player> Player_;
+    std::unique_ptr<PlayerExercises> Exercises_;
     std::unique_ptr<TScreen> MainScreen;
     int NextSerial = 1;
     std::string StartIniPath;

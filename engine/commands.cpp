@@ -57,6 +57,11 @@ constexpr const char* kExecuteWords[] = {"SETVISIBLE", "SETTEXT", "EXECUTEEVENTB
 constexpr const char* kRamWords[] = {"ADDENTER", "SETENTER", "ADDFROM",
                                      "SUBFROM",  "SETFROM",  "WRITETO"};
 
+TRandomDataObject* AsRandomBox(TMainObject* object) {
+    return object != nullptr && object->Kind == 20 ? dynamic_cast<TRandomDataObject*>(object)
+                                                   : nullptr;
+}
+
 TRamBoxObject* AsRamBox(TMainObject* object) {
     return object != nullptr && object->Kind == 18 ? dynamic_cast<TRamBoxObject*>(object) : nullptr;
 }
@@ -99,10 +104,16 @@ void TScreen::RunCommands() {
                 break;
             }
             case 23: RamExecute(line); break;
-            case 24:
-                // Random exercise operations, and the page change of NEXT on random scripts,
-                // arrive with the random exercise boxes.
+            case 24: {
+                int page = -1;
+                if (RandomExecute(line, page) && page != -1) {
+                    ClearPage();
+                    ExecuteBlock(BlockPart::BuildPage, page);
+                    ExecuteBlock(BlockPart::RunPage, page);
+                    return;
+                }
                 break;
+            }
             case 25:
                 window_.SetStartPageOn(UpperCase(ReadStrAttr("NAME=\"", line, "ON")) == "ON");
                 window_.WriteStartFile();
@@ -191,11 +202,17 @@ void TScreen::RamExecute(std::string& line) {
             const int from = ReadIntAttr("FROM=\"", line, -2);
             const std::string source = ReadStrAttr("SOURCE=\"", line, "");
             if (from == -2) return;
-            // Random exercise boxes (FROM -1 and kind 20) answer with their result once they
-            // exist; a variable box answers with its variable.
-            TRamBoxObject* sourceBox = from == -1 ? nullptr : AsRamBox(FindObject(from));
-            if (sourceBox == nullptr) return;
-            const std::string value = sourceBox->GetVariable(source);
+            // A random exercise box answers with its last result, a variable box with its
+            // variable; FROM -1 is the definition block's exercise box.
+            TMainObject* object = from == -1 ? RandomBox.get() : FindObject(from);
+            std::string value;
+            if (TRandomDataObject* exercise = AsRandomBox(object)) {
+                value = exercise->ResultText(source);
+            } else if (TRamBoxObject* variables = AsRamBox(object)) {
+                value = variables->GetVariable(source);
+            } else {
+                return;
+            }
             if (operation == 3)
                 target->AddToVariable(name, value);
             else if (operation == 4)
@@ -216,6 +233,50 @@ void TScreen::RamExecute(std::string& line) {
             return;
         }
         default: return;
+    }
+}
+
+bool TScreen::RandomExecute(std::string& line, int& page) {
+    page = -1;
+    const auto boxById = [this](int id) {
+        return id == -1 ? nullptr : AsRandomBox(FindObject(id));
+    };
+    // CHECK is tested before NEXT, and the tag itself holds EXECUTE.
+    const std::string upper = UpperCase(line);
+    const int operation = upper.find("CHECK") != std::string::npos  ? 2
+                          : upper.find("NEXT") != std::string::npos ? 1
+                                                                    : 3;
+    switch (operation) {
+        case 1: {
+            TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
+            switch (ScriptType) {
+                case ScriptKind::Normal:
+                    if (box != nullptr) box->NextExample();
+                    break;
+                case ScriptKind::RandomPage: page = RandomPage(); break;
+                case ScriptKind::RandomPicture:
+                    page = RandomBox ? RandomBox->PickPicture() : 1;
+                    break;
+            }
+            return true;
+        }
+        case 2: {
+            const std::int32_t value = ReadIntAttr("VALUE=\"", line, 0);
+            TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
+            if (ScriptType == ScriptKind::Normal && box != nullptr) box->CheckAnswer(value);
+            if (ScriptType == ScriptKind::RandomPicture && RandomBox) RandomBox->CheckAnswer(value);
+            return false;
+        }
+        default: {
+            const std::string command = UpperCase(ReadStrAttr("COMMAND=\"", line, ""));
+            TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
+            if (box == nullptr) return false;
+            if (command.find("AGAIN") != std::string::npos)
+                box->PlayAgain();
+            else if (command.find("EASY") != std::string::npos)
+                box->PlayEasy();
+            return false;
+        }
     }
 }
 

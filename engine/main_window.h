@@ -3,6 +3,7 @@
 // one and each script box, reaches the window through this.
 #include <string>
 
+#include "objects/exercise_player.h"
 #include "platform/host/host.h"
 
 namespace kinetra {
@@ -22,6 +23,8 @@ class MainWindow {
     virtual void SetStartPageOn(bool on) = 0;
     // The MIDI example player the window owns.
     virtual TZub_Player& Player() = 0;
+    // The same player as the random exercise boxes use it.
+    virtual ExercisePlayer& Exercises() = 0;
 };
 
 }  // namespace kinetra

@@ -101,16 +101,25 @@ void TScreen::BuildElements() {
                 box->Visible = false;
                 continue;
             }
-            // Picture buttons, pictures, random pictures, paint boxes, animations, memory games
-            // and random exercise boxes are built here once their page objects exist; until
-            // then their lines are passed over.
+            case 20: {
+                const Placement p = ReadPlacement(line);
+                const std::string file = ReadStrAttr("FILE=\"", line, "");
+                auto* box = TRandomDataObject::CreateFromFile(p.X, p.Y, p.Width, p.Height,
+                                                              ScriptDir + "\\" + file, ScriptDir,
+                                                              p.ID, window_.Exercises());
+                Objects.Add(box);
+                box->Visible = false;
+                continue;
+            }
+            // Picture buttons, pictures, random pictures, paint boxes, animations and memory
+            // games are built here once their page objects exist; until then their lines are
+            // passed over.
             case 2:
             case 6:
             case 7:
             case 8:
             case 14:
-            case 19:
-            case 20: continue;
+            case 19: continue;
             default: break;  // 0 (no more lines), 21 and 4 end the section
         }
         break;

@@ -51,7 +51,8 @@ void TScreen::Draw(bool toWindow) {
         page.SetBrushStyle(gfx::BrushStyle::Clear);
         page.Rectangle(PageBitmap.Bounds());
     }
-    // Random pictures show the exercise box's current picture once exercise boxes exist.
+    // Random pictures show the exercise box's current picture frame once picture objects
+    // exist; until then no random picture is built.
     for (TMainObject* object : Objects) {
         if (object != nullptr && object->Visible) object->Draw(page, ScriptDir, XScale, YScale);
     }

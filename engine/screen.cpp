@@ -53,9 +53,7 @@ void TScreen::Load(const std::string& directory, const std::string& fileName, bo
     int first = 1;
     switch (ScriptType) {
         case ScriptKind::RandomPage: first = RandomPage(); break;
-        // Picking the first picture waits for the random exercise box; without a box a
-        // RandomPicture script starts at page 1.
-        case ScriptKind::RandomPicture: first = 1; break;
+        case ScriptKind::RandomPicture: first = RandomBox ? RandomBox->PickPicture() : 1; break;
         case ScriptKind::Normal: first = startPageOn ? 1 : 2; break;
     }
     ExecuteBlock(BlockPart::BuildPage, first);
@@ -78,12 +76,13 @@ void TScreen::ReadDefinition(LineReader& file) {
                 }
                 break;
             }
-            case 2:
-                // The box itself is made by the random exercise box once it exists; for now
-                // the line replaces any earlier box with none.
+            case 2: {
                 RandomBox.reset();
-                ReadStrAttr("FILE=\"", line, "");
+                const std::string file = ReadStrAttr("FILE=\"", line, "");
+                RandomBox.reset(TRandomDataObject::CreateFromFile(
+                    0, 0, 0, 0, ScriptDir + "\\" + file, ScriptDir, -1, window_.Exercises()));
                 break;
+            }
             case 5: return;
             default: break;
         }

@@ -10,6 +10,7 @@
 #include "engine/main_window.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
+#include "objects/random_box.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/host/window_events.h"
 #include "script/zub_list.h"
@@ -66,6 +67,9 @@ class TScreen {
     void ScriptBoxCommand(int elementId, int operation);
     // The variable operations of a <RAMEXECUTE line.
     void RamExecute(std::string& line);
+    // The random exercise operations of a <RANDOMEXECUTE line: true when the line asks for a
+    // page change (page -1: none).
+    bool RandomExecute(std::string& line, int& page);
     void PrintPage();
     void ApplyWindowStyle();
 
@@ -97,8 +101,8 @@ class TScreen {
     ScriptKind ScriptType = ScriptKind::Normal;
     int PageCount = 0;
     int CurrentPage = 1;
-    // The random exercise box of the definition block arrives with the exercise boxes.
-    std::unique_ptr<TMainObject> RandomBox;
+    // The random exercise box of the definition block (ID -1).
+    std::unique_ptr<TRandomDataObject> RandomBox;
     int ElementID = -1;
     std::vector<std::string> Lines;
     int LineCursor = 0;

@@ -8,6 +8,7 @@
 #include "objects/text_objects.h"
 #include "platform/gfx/canvas.h"
 #include "platform/host/headless_host.h"
+#include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
 
 namespace kinetra {
@@ -27,8 +28,10 @@ struct PageWindow : MainWindow {
         if (!player) player = std::make_unique<TZub_Player>(host);
         return *player;
     }
+    ExercisePlayer& Exercises() override { return exercises; }
     Host& host;
     std::unique_ptr<TZub_Player> player;
+    testing::RecordingPlayer exercises;
     int next = 2;
     std::string dir;
 };

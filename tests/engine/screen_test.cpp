@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/host/headless_host.h"
 #include "script/random_source.h"
+#include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
 
 namespace kinetra {
@@ -28,8 +29,10 @@ struct TestWindow : MainWindow {
         if (!player) player = std::make_unique<TZub_Player>(host);
         return *player;
     }
+    ExercisePlayer& Exercises() override { return exercises; }
     Host& host;
     std::unique_ptr<TZub_Player> player;
+    testing::RecordingPlayer exercises;
     int next = 2;
     std::string dir;
 };

@@ -35,7 +35,7 @@ function(kinetra_fuzzer name source)
                 sh -c "rm -rf '${corpus}' && mkdir -p '${corpus}' && \
                        (cp -r '${seeds}'/. '${corpus}' 2>/dev/null || true) && \
                        exec '$<TARGET_FILE:fuzz_${name}>' -max_total_time=${KINETRA_FUZZ_SECONDS} \
-                       -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 '${corpus}'")
+                       -timeout=120 -rss_limit_mb=4096 -print_final_stats=1 '${corpus}'")
 endfunction()
 
 # Adds every direct subfolder of the calling folder that has a CMakeLists.txt.

@@ -19,7 +19,7 @@ namespace {
 // Runs nest: a page change inside a run runs the new page inside it. A script that opens
 // pages in a circle without ever waiting would nest without end; past this depth the run
 // stops with an error instead of overflowing the stack.
-constexpr int kMaxNestedRuns = 1000;
+constexpr int kMaxNestedRuns = 200;
 int nestedRuns = 0;
 
 struct NestedRun {

@@ -170,18 +170,21 @@ void HeadlessHost::PageBuilt(int serial, int pageId) {
 }
 
 // The headless printer prints on A4 at 300 DPI and keeps every page as a PNG file.
+// The sheet is kept between documents: a script that prints page after page costs one
+// allocation.
 gfx::Canvas& HeadlessHost::BeginPrint() {
-    printPage_ = std::make_unique<gfx::Bitmap>(2480, 3508);
+    if (!printPage_) printPage_ = std::make_unique<gfx::Bitmap>(2480, 3508);
+    printPage_->Fill(gfx::kWhite);
     printCanvas_ = std::make_unique<gfx::Canvas>(*printPage_, gfx::Canvas::kPrinterDpi);
+    printing_ = true;
     return *printCanvas_;
 }
 
 void HeadlessHost::EndPrint() {
-    if (!printPage_) return;
+    if (!printing_) return;
+    printing_ = false;
     const std::string name = "print-" + std::to_string(++printedPages_) + ".png";
     if (!options_.OutDir.empty()) gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
-    printCanvas_.reset();
-    printPage_.reset();
     Log("print " + name);
 }
 

@@ -95,6 +95,7 @@ class HeadlessHost : public Host {
     std::unique_ptr<gfx::Bitmap> printPage_;
     std::unique_ptr<gfx::Canvas> printCanvas_;
     int printedPages_ = 0;
+    bool printing_ = false;
     Cursor cursor_ = Cursor::Arrow;
     std::deque<StopMessage> posted_;
     bool closeRequested_ = false;

@@ -140,6 +140,8 @@ void OnsetAccuracy(benchmark::State& state) {
             state.counters["p50_ms"] = at(0.5);
             state.counters["p99_ms"] = at(0.99);
             state.counters["max_ms"] = errors.empty() ? 0 : errors.back();
+            state.counters["over_2ms"] = static_cast<double>(
+                errors.end() - std::upper_bound(errors.begin(), errors.end(), 2.0));
             state.counters["latency_ms"] =
                 (sound::RealSound::kLatencyNs + sound::RealSound::kBufferFrames * 1e9 / 44100) /
                 1e6;

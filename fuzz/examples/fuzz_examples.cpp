@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the example-file reader, line by line as the file layer splits them,
-// then plays every example as the sequencer would copy it.
+// then checks every stored event.
 #include <cstdint>
 #include <string>
 
@@ -24,12 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error&) {
         // A value outside 0..255 or no number: the range or conversion error.
     }
-    std::uint64_t sum = 0;
+    // Bits 24-31 of every stored message stay zero: the word is sent unchanged.
     for (const TExample* example : examples) {
-        for (const TMIDIObject* event : *example)
-            sum += event->ShortMessage + static_cast<std::uint32_t>(event->Ticker);
+        for (const TMIDIObject* event : *example) {
+            if (event->ShortMessage >> 24 != 0) __builtin_trap();
+        }
     }
-    static volatile std::uint64_t sink;
-    sink = sum;
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kinetra with AddressSanitizer and UndefinedBehaviorSanitizer (clang, one build for the
-# tests and the fuzz targets), runs every test through CTest, then checks that g++ builds the
-# same tree without a warning.
+# tests and the fuzz targets), runs every test through CTest, runs the sound layer's thread tests
+# under ThreadSanitizer, then checks that g++ builds the same tree without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +12,14 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DKINETRA_SANITIZE=ON -DKINETRA_FUZZ=ON -DKINETRA_WERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# The sound layer's threads under ThreadSanitizer: a small build of its own.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DKINETRA_SOUND_TSAN=ON -DKINETRA_WERROR=ON >/dev/null
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build/tsan --output-on-failure
 
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DKINETRA_WERROR=ON >/dev/null

@@ -67,18 +67,21 @@ void Synth::Render(float* out, int frames) {
     fluid_synth_write_float(impl_->synth, frames, out, 0, 2, out, 1, 2);
 }
 
-SynthLoader::SynthLoader(std::string soundFont, int sampleRate) {
-    thread_ = std::thread([this, soundFont = std::move(soundFont), sampleRate] {
-        // No exception leaves this thread: a failure is kept for the owner to read.
-        try {
-            synth_ = std::make_unique<Synth>(soundFont, sampleRate);
-            ready_.store(synth_.get(), std::memory_order_release);
-        } catch (const std::exception& error) {
-            std::lock_guard lock(mutex_);
-            failure_ = error.what();
-        }
-        ended_.store(true, std::memory_order_release);
-    });
+SynthLoader::SynthLoader(std::string soundFont, int sampleRate,
+                         std::function<void(Synth*)> onReady) {
+    thread_ = std::thread(
+        [this, soundFont = std::move(soundFont), sampleRate, onReady = std::move(onReady)] {
+            // No exception leaves this thread: a failure is kept for the owner to read.
+            try {
+                synth_ = std::make_unique<Synth>(soundFont, sampleRate);
+                ready_.store(synth_.get(), std::memory_order_release);
+                if (onReady) onReady(synth_.get());
+            } catch (const std::exception& error) {
+                std::lock_guard lock(mutex_);
+                failure_ = error.what();
+            }
+            ended_.store(true, std::memory_order_release);
+        });
 }
 
 SynthLoader::~SynthLoader() {

@@ -2,6 +2,7 @@
 // The General MIDI synthesizer: FluidSynth with a SoundFont, loaded off the window thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,7 +37,9 @@ class Synth {
 // Loads a Synth on a thread of its own; the window thread goes on meanwhile.
 class SynthLoader {
   public:
-    SynthLoader(std::string soundFont, int sampleRate);
+    // onReady, when given, runs on the loading thread with the loaded synth.
+    SynthLoader(std::string soundFont, int sampleRate,
+                std::function<void(Synth*)> onReady = nullptr);
     ~SynthLoader();
     SynthLoader(const SynthLoader&) = delete;
     SynthLoader& operator=(const SynthLoader&) = delete;

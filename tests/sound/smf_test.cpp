@@ -30,10 +30,10 @@ struct MidoView {
 
 // Debian's python3 carries mido; the python3 first on PATH may be another one.
 MidoView Mido(const std::string& file, const std::vector<int>& positions = {}) {
-    std::string command = "/usr/bin/python3 " + std::string(KINETRA_TEST_DATA) +
-                          "/mido_events.py " + kFixtures + file;
+    std::string command = "/usr/bin/python3 ";
+    command.append(KINETRA_TEST_DATA).append("/mido_events.py ").append(kFixtures).append(file);
     for (int p : positions)
-        command += " " + std::to_string(p);
+        command.append(" ").append(std::to_string(p));
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -161,13 +161,19 @@ TEST(SmfFixtures, ProgramsBeforeASegmentAreSentAtItsStart) {
 // Hand-made byte sequences for what the tools above never write.
 std::string Track(const std::string& events) {
     const auto n = static_cast<std::uint32_t>(events.size());
-    return std::string("MTrk") + static_cast<char>(n >> 24) + static_cast<char>(n >> 16) +
-           static_cast<char>(n >> 8) + static_cast<char>(n) + events;
+    std::string track = "MTrk";
+    for (int shift : {24, 16, 8, 0})
+        track.push_back(static_cast<char>(n >> shift));
+    track.append(events);
+    return track;
 }
 std::string Header(int format, int tracks, int division) {
-    return std::string("MThd\0\0\0\6", 8) + static_cast<char>(0) + static_cast<char>(format) +
-           static_cast<char>(0) + static_cast<char>(tracks) + static_cast<char>(division >> 8) +
-           static_cast<char>(division & 0xFF);
+    std::string header("MThd\0\0\0\6", 8);
+    for (int value : {format, tracks, division}) {
+        header.push_back(static_cast<char>(value >> 8));
+        header.push_back(static_cast<char>(value & 0xFF));
+    }
+    return header;
 }
 
 TEST(SmfReader, RunningStatusSysExAndUnknownMetaEvents) {

@@ -1,0 +1,186 @@
+// Sound benchmarks; figures go to the issue note.
+//
+// OnsetAccuracy: the real-time path end to end. The real sequencer (TZub_Player, its timer
+// thread) sends EVENTS events with random gaps to the real mixer and synth, while a simulated
+// device pulls 128-frame buffers on a perfect clock (this machine has no sound card) and the
+// other core is kept busy. For every message the mixer records the sample at which the audio
+// thread applied it; the error is that sample's time on the device clock against the
+// message's ideal time (PlayExample + 1 ms + its rounded gaps) plus the constant latency.
+//
+// StartUp: the first page of the demo lesson drawn while the SoundFont loads on its own
+// thread, and the resident memory after one example played through the real synth.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/main_form.h"
+#include "midi/zub_player.h"
+#include "platform/host/headless_host.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/real_sound.h"
+#include "platform/sound/timer_thread.h"
+
+namespace kinetra {
+namespace {
+
+struct SoundHost : Host {
+    SoundHost() : sound(sound::RealSound::Device::Pulled) {}
+    gfx::Canvas& WindowCanvas() override { std::abort(); }
+    int OuterWidth() const override { return 0; }
+    int OuterHeight() const override { return 0; }
+    void ShapeWindow(BorderStyle, bool, int, int) override {}
+    void SetCaption(const std::string&) override {}
+    void SetCursor(Cursor) override {}
+    void Close() override {}
+    void PostStopMessage(StopMessage) override {}
+    void SetDelayTimer(std::uint32_t, bool) override {}
+    void ShowMessage(const std::string&) override {}
+    void Beep() override {}
+    sound::SoundOutput& Sound() override { return sound; }
+    std::uint32_t TickCount() const override { return 0; }
+    void Sleep(std::uint32_t) override {}
+    std::string ExecutableDir() const override { return "."; }
+    std::uint64_t RandomSeed() const override { return 1; }
+    gfx::Canvas& BeginPrint() override { std::abort(); }
+    void EndPrint() override {}
+    sound::RealSound sound;
+};
+
+double ResidentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+void OnsetAccuracy(benchmark::State& state) {
+    const int events = static_cast<int>(state.range(0));
+    const int maxGapMs = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        SoundHost host;
+        host.sound.WaitForSynth();
+        std::vector<sound::AppliedMessage> records(static_cast<std::size_t>(events) + 16);
+        host.sound.Mixing().RecordApplied(records.data(), records.size());
+
+        // At tempo 625 a tick lasts exactly 1 ms, so a gap of g ticks is g ms and the ideal
+        // times are exact.
+        std::mt19937 random(42);
+        std::ostringstream text;
+        text << "<EXAMPLE>\n";
+        std::vector<std::int64_t> ideal;
+        std::int64_t tick = 0;
+        for (int i = 0; i < events; ++i) {
+            const int key = 48 + static_cast<int>(random() % 36);
+            text << "<NOTE TICKER=\"" << tick << "\" STATUS=\"" << (i % 2 ? 128 : 144)
+                 << "\" KEY=\"" << key << "\" VALUE=\"" << (i % 2 ? 0 : 90) << "\">\n";
+            ideal.push_back(tick);
+            tick += static_cast<std::int64_t>(random() % static_cast<unsigned>(maxGapMs + 1));
+        }
+        const std::string path = "/tmp/kinetra-onset-bench.txt";
+        std::ofstream(path) << text.str();
+
+        std::atomic<bool> stop{false};
+        std::thread busy([&] {
+            volatile double x = 1;
+            while (!stop.load(std::memory_order_relaxed))
+                x = std::sqrt(x + 1.0);
+        });
+        std::int64_t deviceStart = 0;
+        std::thread device([&] {
+            std::vector<float> out(2 * sound::RealSound::kBufferFrames);
+            deviceStart = sound::MonotonicNs();
+            std::int64_t frames = 0;
+            timespec at{};
+            while (!stop.load()) {
+                host.sound.Pull(out.data(), sound::RealSound::kBufferFrames, sound::MonotonicNs());
+                frames += sound::RealSound::kBufferFrames;
+                const std::int64_t due = deviceStart + frames * 1000000000 / 44100;
+                at.tv_sec = due / 1000000000;
+                at.tv_nsec = due % 1000000000;
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        {
+            TZub_Player player(host);
+            player.LoadExamples(path);
+            player.SetTempo(625);
+            const std::int64_t start = sound::MonotonicNs();
+            player.PlayExample(0, 0, events - 1, 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(tick + 200));
+            stop.store(true);
+            device.join();
+            busy.join();
+
+            // records[0] is All Notes Off; then the events in order.
+            std::vector<double> errors;
+            const std::size_t n = host.sound.Mixing().RecordedCount();
+            for (std::size_t i = 1; i < n && i - 1 < ideal.size(); ++i) {
+                const double idealNs = static_cast<double>(start) + 1e6 +
+                                       static_cast<double>(ideal[i - 1]) * 1e6 +
+                                       sound::RealSound::kLatencyNs;
+                const double appliedNs =
+                    static_cast<double>(deviceStart) + records[i].Sample * 1e9 / 44100.0;
+                errors.push_back(std::abs(appliedNs - idealNs) / 1e6);
+            }
+            std::sort(errors.begin(), errors.end());
+            const auto at = [&](double q) {
+                return errors.empty() ? 0.0
+                                      : errors[static_cast<std::size_t>(q * (errors.size() - 1))];
+            };
+            state.counters["messages"] = static_cast<double>(errors.size());
+            state.counters["p50_ms"] = at(0.5);
+            state.counters["p99_ms"] = at(0.99);
+            state.counters["max_ms"] = errors.empty() ? 0 : errors.back();
+            state.counters["over_2ms"] = static_cast<double>(
+                errors.end() - std::upper_bound(errors.begin(), errors.end(), 2.0));
+            state.counters["latency_ms"] =
+                (sound::RealSound::kLatencyNs + sound::RealSound::kBufferFrames * 1e9 / 44100) /
+                1e6;
+        }
+    }
+}
+BENCHMARK(OnsetAccuracy)->Args({10000, 20})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void StartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::int64_t t0 = sound::MonotonicNs();
+        sound::RealSound sound(sound::RealSound::Device::Pulled);  // starts the SoundFont load
+        std::ostringstream log;
+        HeadlessOptions options;
+        options.ExecutableDir = std::string(KINETRA_SOURCE_DIR) + "/lessons/demo";
+        HeadlessHost host(options, log);
+        TMainForm form(host);
+        host.Start(form);  // create, load, first page built and drawn
+        const std::int64_t firstPage = sound::MonotonicNs();
+        const bool loadedBefore = sound.SynthReady();
+        sound.WaitForSynth();
+        const std::int64_t loaded = sound::MonotonicNs();
+        // One example through the real synth: a chord and a melody, 2 s of audio.
+        sound.Midi().Open();
+        for (std::uint32_t m : {0x503C90u, 0x504090u, 0x504390u})
+            sound.Midi().Send(m);
+        std::vector<float> out(2 * 128);
+        for (int i = 0; i < 44100 * 2 / 128; ++i)
+            sound.Pull(out.data(), 128, sound::MonotonicNs() + 10000000000LL);
+        state.counters["first_page_ms"] = (firstPage - t0) / 1e6;
+        state.counters["soundfont_ms"] = (loaded - t0) / 1e6;
+        state.counters["font_before_page"] = loadedBefore ? 1 : 0;
+        state.counters["rss_mb"] = ResidentMb();
+        host.Finish();
+    }
+}
+BENCHMARK(StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace kinetra
+
+BENCHMARK_MAIN();

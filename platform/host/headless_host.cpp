@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/files/encoding.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png_file.h"
-#include "platform/host/default_error_handling.h"
 
 namespace kinetra {
 namespace {
@@ -19,25 +17,13 @@ const char* CursorName(Cursor cursor) {
     return "arrow";
 }
 
-// One event a line: a text that holds line breaks keeps them as the two characters \n.
-std::string OneLine(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out += "\\n";
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // A new main window has a client area of 403 x 294 pixels on black.
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
-    : options_(std::move(options)), log_(log) {
+    : options_(std::move(options)),
+      log_(log),
+      dispatch_([this](const std::string& text) { Log("error " + MessageLine(text)); }) {
     SetClientSize(403, 294);
 }
 
@@ -67,44 +53,44 @@ void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth,
 void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
     maximized_ = false;
     SetClientSize(outerWidth, outerHeight);
-    Deliver([this] { events_->FormResize(); });
+    Deliver([this] { dispatch_.Events().FormResize(); });
 }
 
 void HeadlessHost::PointerMove(int x, int y) {
-    Deliver([&] { events_->MouseMove(buttons_, x, y); });
+    Deliver([&] { dispatch_.Events().MouseMove(buttons_, x, y); });
 }
 
 void HeadlessHost::PointerDown(int x, int y, MouseButton button) {
-    Deliver([&] { events_->MouseDown(button, buttons_, x, y); });
+    Deliver([&] { dispatch_.Events().MouseDown(button, buttons_, x, y); });
 }
 
 void HeadlessHost::PointerUp(int x, int y, MouseButton button) {
-    Deliver([&] { events_->MouseUp(button, buttons_, x, y); });
+    Deliver([&] { dispatch_.Events().MouseUp(button, buttons_, x, y); });
 }
 
 void HeadlessHost::Start(WindowEvents& events) {
-    events_ = &events;
-    Deliver([this] { events_->FormCreate(); });
-    Deliver([this] { events_->FormShow(); });
+    dispatch_.Attach(events);
+    Deliver([this] { dispatch_.Events().FormCreate(); });
+    Deliver([this] { dispatch_.Events().FormShow(); });
 }
 
 void HeadlessHost::Wait(std::uint32_t ms) {
     const std::uint64_t until = now_ + ms;
-    while (!closed_ && DelayTimerRuns() && delayDue_ <= until) {
+    while (!dispatch_.IsClosed() && DelayTimerRuns() && delayDue_ <= until) {
         now_ = std::max(now_, delayDue_);
         delayDue_ = now_ + delayInterval_;
-        Deliver([this] { events_->DelayTimerTimer(); });
+        Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
     }
     now_ = std::max(now_, until);
 }
 
 void HeadlessHost::KeyUp(int virtualKey, ShiftState shift) {
-    Deliver([&] { events_->FormKeyUp(virtualKey, shift); });
+    Deliver([&] { dispatch_.Events().FormKeyUp(virtualKey, shift); });
 }
 
 void HeadlessHost::Finish() {
-    if (closed_ || events_ == nullptr) return;
-    closeRequested_ = true;
+    if (dispatch_.IsClosed() || !dispatch_.IsAttached()) return;
+    dispatch_.RequestClose();
     Deliver([] {});
 }
 
@@ -121,7 +107,7 @@ void HeadlessHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
 }
 
 void HeadlessHost::ShowMessage(const std::string& text) {
-    Log("message " + OneLine(Cp1252ToUtf8(text)));
+    Log("message " + MessageLine(text));
 }
 
 void HeadlessHost::Beep() {
@@ -149,23 +135,7 @@ void HeadlessHost::EndPrint() {
 }
 
 void HeadlessHost::Deliver(const std::function<void()>& handler) {
-    if (closed_ || events_ == nullptr) return;
-    const auto showError = [this](const std::string& text) {
-        Log("error " + OneLine(Cp1252ToUtf8(text)));
-    };
-    DeliverEvent(handler, showError);
-    while (!closeRequested_ && !posted_.empty()) {
-        const StopMessage message = posted_.front();
-        posted_.pop_front();
-        DeliverEvent([&] { events_->WMStopScript(message); }, showError);
-    }
-    if (closeRequested_) {
-        posted_.clear();
-        delayEnabled_ = false;
-        DeliverEvent([this] { events_->FormDestroy(); }, showError);
-        closed_ = true;
-        Log("close");
-    }
+    if (dispatch_.Deliver(handler, [this] { delayEnabled_ = false; })) Log("close");
 }
 
 void HeadlessHost::Log(const std::string& eventAndDetails) {

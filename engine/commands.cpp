@@ -3,6 +3,7 @@
 
 #include "engine/screen.h"
 #include "engine/tags.h"
+#include "objects/ram_box.h"
 #include "objects/rounding.h"
 #include "objects/text_objects.h"
 #include "platform/error.h"
@@ -40,14 +41,23 @@ std::uint32_t WaitMilliseconds(std::string& line) {
     return wait < 0 ? 0u : static_cast<std::uint32_t>(CheckedMul(wait, 100));
 }
 
-int ExecuteOperation(const std::string& doText) {
-    const std::string upper = UpperCase(doText);
-    const char* const words[] = {"SETVISIBLE", "SETTEXT", "EXECUTEEVENTBOX", "EXECUTESCRIPTBOX",
-                                 "CLOSESCRIPTBOX"};
-    for (int i = 0; i < 5; ++i) {
-        if (upper.find(words[i]) != std::string::npos) return i + 1;
+// The number of the first word, in table order, that the upper-cased text contains; 0 for none.
+template <std::size_t N>
+int Operation(const std::string& text, const char* const (&words)[N]) {
+    const std::string upper = UpperCase(text);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (upper.find(words[i]) != std::string::npos) return static_cast<int>(i) + 1;
     }
     return 0;
+}
+
+constexpr const char* kExecuteWords[] = {"SETVISIBLE", "SETTEXT", "EXECUTEEVENTBOX",
+                                         "EXECUTESCRIPTBOX", "CLOSESCRIPTBOX"};
+constexpr const char* kRamWords[] = {"ADDENTER", "SETENTER", "ADDFROM",
+                                     "SUBFROM",  "SETFROM",  "WRITETO"};
+
+TRamBoxObject* AsRamBox(TMainObject* object) {
+    return object != nullptr && object->Kind == 18 ? dynamic_cast<TRamBoxObject*>(object) : nullptr;
 }
 
 }  // namespace
@@ -87,9 +97,7 @@ void TScreen::RunCommands() {
                 if (ExecuteCommand(id, doText, commandText)) Draw(true);
                 break;
             }
-            case 23:
-                // Variable operations arrive with the variable boxes.
-                break;
+            case 23: RamExecute(line); break;
             case 24:
                 // Random exercise operations, and the page change of NEXT on random scripts,
                 // arrive with the random exercise boxes.
@@ -139,7 +147,7 @@ TMainObject* TScreen::FindObject(int id) {
 }
 
 bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::string& commandText) {
-    const int operation = ExecuteOperation(doText);
+    const int operation = Operation(doText, kExecuteWords);
     if (operation == 4 || operation == 5) {
         ScriptBoxCommand(id, operation);
         return false;
@@ -155,6 +163,55 @@ bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::strin
             return false;
         }
         default: return false;
+    }
+}
+
+void TScreen::RamExecute(std::string& line) {
+    TRamBoxObject* target = AsRamBox(FindObject(ReadIntAttr("ID=\"", line, 0)));
+    if (target == nullptr) return;
+    const std::string name = ReadStrAttr("RAM=\"", line, "");
+    const int operation = Operation(line, kRamWords);
+    switch (operation) {
+        case 1:
+        case 2: {
+            const std::string value = ReadStrAttr("VALUE=\"", line, "");
+            if (operation == 1)
+                target->AddToVariable(name, value);
+            else
+                target->SetVariable(name, value);
+            return;
+        }
+        case 3:
+        case 4:
+        case 5: {
+            const int from = ReadIntAttr("FROM=\"", line, -2);
+            const std::string source = ReadStrAttr("SOURCE=\"", line, "");
+            if (from == -2) return;
+            // Random exercise boxes (FROM -1 and kind 20) answer with their result once they
+            // exist; a variable box answers with its variable.
+            TRamBoxObject* sourceBox = from == -1 ? nullptr : AsRamBox(FindObject(from));
+            if (sourceBox == nullptr) return;
+            const std::string value = sourceBox->GetVariable(source);
+            if (operation == 3)
+                target->AddToVariable(name, value);
+            else if (operation == 4)
+                target->SubtractFromVariable(name, value);
+            else
+                target->SetVariable(name, value);
+            return;
+        }
+        case 6: {
+            const int to = ReadIntAttr("TO=\"", line, -2);
+            if (to == -2) return;
+            const std::string value = target->GetVariable(name);
+            TMainObject* dest = FindObject(to);
+            if (dest != nullptr && (dest->Kind == 3 || dest->Kind == 5)) {
+                dest->Name = value;
+                Draw(true);
+            }
+            return;
+        }
+        default: return;
     }
 }
 

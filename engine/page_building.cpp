@@ -1,5 +1,6 @@
 // Turning a page's element section into page objects, settings and script boxes.
 #include "engine/screen.h"
+#include "objects/ram_box.h"
 #include "objects/rounding.h"
 #include "objects/text_objects.h"
 #include "platform/files/file_layer.h"
@@ -90,15 +91,24 @@ void TScreen::BuildElements() {
                 continue;
             }
             case 17: MakeScriptBox(line); continue;
-            // Picture buttons, pictures, random pictures, paint boxes, animations, variable
-            // boxes, memory games and random exercise boxes are built here once their page
-            // objects exist; until then their lines are passed over.
+            case 18: {
+                const Placement p = ReadPlacement(line);
+                const std::string name = ReadStrAttr("NAME=\"", line, "");
+                auto* box = new TRamBoxObject(p.X, p.Y, p.Width, p.Height, name, p.ID);
+                Objects.Add(box);
+                box->VarFileName = ReadStrAttr("FILE=\"", line, "");
+                box->LoadVariables(ScriptDir);
+                box->Visible = false;
+                continue;
+            }
+            // Picture buttons, pictures, random pictures, paint boxes, animations, memory games
+            // and random exercise boxes are built here once their page objects exist; until
+            // then their lines are passed over.
             case 2:
             case 6:
             case 7:
             case 8:
             case 14:
-            case 18:
             case 19:
             case 20: continue;
             default: break;  // 0 (no more lines), 21 and 4 end the section

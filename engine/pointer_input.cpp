@@ -126,7 +126,7 @@ void TScreen::CloseBox(int serial) {
             if (box->IsOpen) {
                 box->Shown = false;
                 box->IsOpen = false;
-                box->Objects.FreeItems();
+                box->FreePageObjects();
             }
             Draw(false);
         } else if (box->ScriptBoxes.Count() > 0) {

@@ -1,6 +1,7 @@
 #include "engine/screen.h"
 
 #include "engine/tags.h"
+#include "objects/ram_box.h"
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
 #include "script/random_source.h"
@@ -11,8 +12,16 @@ namespace kinetra {
 TScreen::TScreen(MainWindow& window)
     : ZeroDelayStart(window.WindowHost().TickCount()), window_(window) {}
 
+// A destructor cannot pass an error on: a variable file that cannot be written now is
+// reported here, and the page is freed all the same.
 TScreen::~TScreen() {
-    ClearPage();
+    try {
+        ClearPage();
+    } catch (const std::exception& error) {
+        window_.WindowHost().ShowError(error.what());
+        Objects.FreeItems();
+        ScriptBoxes.FreeItems();
+    }
 }
 
 void TScreen::Load(const std::string& directory, const std::string& fileName, bool startPageOn) {
@@ -28,13 +37,14 @@ void TScreen::Load(const std::string& directory, const std::string& fileName, bo
     while (file.ReadLine(line)) {
         TrimLeadingBlanks(line);
         if (line.empty()) continue;
-        const std::string upper = UpperCase(line);
-        if (upper.starts_with("<DEFINITION")) {
+        if (StartsWithIgnoringCase(line, "<DEFINITION")) {
             ReadDefinition(file);
             continue;
         }
         // Only pages after the definition block count: before it the type is not yet known.
-        if (ScriptType != ScriptKind::Normal && upper.starts_with("<PAGE ")) ++PageCount;
+        if (ScriptType != ScriptKind::Normal && StartsWithIgnoringCase(line, "<PAGE ")) {
+            ++PageCount;
+        }
         Lines.push_back(std::move(line));
     }
     IsOpen = true;
@@ -56,7 +66,7 @@ void TScreen::ReadDefinition(LineReader& file) {
     std::string line;
     while (file.ReadLine(line)) {
         TrimLeadingBlanks(line);
-        switch (ClassifyDefinitionLine(UpperCase(line))) {
+        switch (ClassifyDefinitionLine(line)) {
             case 1: {
                 const std::string type = UpperCase(ReadStrAttr("TYPE=\"", line, "Normal"));
                 if (type.find("RANDOMPICTURE") != std::string::npos) {
@@ -85,8 +95,7 @@ bool TScreen::LocateBlock(const std::string& tag, int id, bool fromStart, std::s
     const std::string key = "ID=\"" + IntToText(id) + "\"";
     while (LineCursor < static_cast<int>(Lines.size())) {
         const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];
-        const std::string upper = UpperCase(line);
-        if (upper.find(tag) != std::string::npos && upper.find(key) != std::string::npos) {
+        if (ContainsIgnoringCase(line, tag) && ContainsIgnoringCase(line, key)) {
             if (found != nullptr) *found = line;
             return true;
         }
@@ -98,7 +107,7 @@ bool TScreen::FindNext(const std::string& tag, bool fromStart, std::string* foun
     if (fromStart) LineCursor = 0;
     while (LineCursor < static_cast<int>(Lines.size())) {
         const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];
-        if (UpperCase(line).find(tag) != std::string::npos) {
+        if (ContainsIgnoringCase(line, tag)) {
             if (found != nullptr) *found = line;
             return true;
         }
@@ -112,11 +121,13 @@ template <class Classifier>
 ClassifiedLine NextClassified(const std::vector<std::string>& lines, int& cursor,
                               Classifier classify) {
     ClassifiedLine result;
+    const std::string* taken = nullptr;
     while (cursor < static_cast<int>(lines.size())) {
-        result.Line = lines[static_cast<std::size_t>(cursor++)];
-        result.Code = classify(UpperCase(result.Line));
-        if (result.Code != 0) return result;
+        taken = &lines[static_cast<std::size_t>(cursor++)];
+        result.Code = classify(*taken);
+        if (result.Code != 0) break;
     }
+    if (taken != nullptr) result.Line = *taken;
     return result;
 }
 
@@ -159,8 +170,20 @@ int TScreen::RandomPage() {
     return page;
 }
 
-void TScreen::ClearPage() {
+// Variable boxes write their files when their page goes. They are written before anything is
+// freed: when a write fails, the error ends the operation with the page and its variables
+// still in place.
+void TScreen::FreePageObjects() {
+    for (TMainObject* object : Objects) {
+        if (object == nullptr || object->Kind != 18) continue;
+        auto* variables = dynamic_cast<TRamBoxObject*>(object);
+        if (variables != nullptr && variables->HasVariables()) variables->SaveVariables();
+    }
     Objects.FreeItems();
+}
+
+void TScreen::ClearPage() {
+    FreePageObjects();
     HasBackground = false;
     ScriptBoxes.FreeItems();
 }

@@ -64,6 +64,8 @@ class TScreen {
     // True when the page must be redrawn.
     bool ExecuteCommand(int id, const std::string& doText, const std::string& commandText);
     void ScriptBoxCommand(int elementId, int operation);
+    // The variable operations of a <RAMEXECUTE line.
+    void RamExecute(std::string& line);
     void PrintPage();
     void ApplyWindowStyle();
 
@@ -115,6 +117,7 @@ class TScreen {
     TZubList<TScreen> ScriptBoxes;
 
   private:
+    void FreePageObjects();
     void MakeScriptBox(std::string& line);
     void ReadFontSetting(std::string& line);
     void LoadBackground(std::string& line);

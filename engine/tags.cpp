@@ -1,5 +1,7 @@
 #include "engine/tags.h"
 
+#include "script/small_functions.h"
+
 namespace kinetra {
 namespace {
 
@@ -32,23 +34,23 @@ constexpr Tag kCommandTags[] = {
 };
 
 template <std::size_t N>
-int Classify(const Tag (&table)[N], std::string_view upperLine) {
+int Classify(const Tag (&table)[N], std::string_view line) {
     for (const Tag& tag : table) {
-        if (upperLine.find(tag.Text) != std::string_view::npos) return tag.Code;
+        if (ContainsIgnoringCase(line, tag.Text)) return tag.Code;
     }
     return 0;
 }
 
 }  // namespace
 
-int ClassifyDefinitionLine(std::string_view upperLine) {
-    return Classify(kDefinitionTags, upperLine);
+int ClassifyDefinitionLine(std::string_view line) {
+    return Classify(kDefinitionTags, line);
 }
-int ClassifyElementLine(std::string_view upperLine) {
-    return Classify(kElementTags, upperLine);
+int ClassifyElementLine(std::string_view line) {
+    return Classify(kElementTags, line);
 }
-int ClassifyCommandLine(std::string_view upperLine) {
-    return Classify(kCommandTags, upperLine);
+int ClassifyCommandLine(std::string_view line) {
+    return Classify(kCommandTags, line);
 }
 
 }  // namespace kinetra

@@ -65,4 +65,40 @@ std::string SplitPath(std::string& path) {
     return fileName;
 }
 
+namespace {
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool MatchesAt(std::string_view text, std::size_t at, std::string_view upperNeedle) {
+    for (std::size_t k = 0; k < upperNeedle.size(); ++k) {
+        if (UpperAscii(text[at + k]) != upperNeedle[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view upperNeedle) {
+    if (upperNeedle.empty()) return true;
+    if (text.size() < upperNeedle.size()) return false;
+    const std::size_t last = text.size() - upperNeedle.size();
+    const char first = upperNeedle[0];
+    // Tags begin with '<', which has no lower case: jump straight to its occurrences.
+    const bool letter = first >= 'A' && first <= 'Z';
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (!letter) {
+            i = text.find(first, i);
+            if (i == std::string_view::npos || i > last) return false;
+        }
+        if (MatchesAt(text, i, upperNeedle)) return true;
+    }
+    return false;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view upperNeedle) {
+    return text.size() >= upperNeedle.size() && MatchesAt(text, 0, upperNeedle);
+}
+
 }  // namespace kinetra

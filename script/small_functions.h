@@ -10,6 +10,12 @@ namespace kinetra {
 // Copy with a..z made capitals; every other byte unchanged (same length).
 std::string UpperCase(std::string_view text);
 
+// Whether the text, with its letters a..z made capitals, contains upperNeedle (which must be
+// written in capitals) / begins with it. The same answers as UpperCase(text).find(...),
+// without making the copy: the line searches run over whole scripts.
+bool ContainsIgnoringCase(std::string_view text, std::string_view upperNeedle);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view upperNeedle);
+
 // Extension with its dot ("x.jpg" -> ".jpg"), "" when there is none. A dot before the last
 // backslash, slash or drive colon does not count.
 std::string FileExtension(std::string_view fileName);

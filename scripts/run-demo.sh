@@ -9,3 +9,4 @@ cmake --build build/release -j "$(nproc)" --target kinetra-play
 mkdir -p out/demo
 build/release/tools/kinetra-play/kinetra-play --actions lessons/demo/tour.actions \
     --out out/demo lessons/demo
+echo "run-demo: the pages as the window showed them are in out/demo/"

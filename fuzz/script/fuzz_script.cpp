@@ -1,5 +1,6 @@
-// Loads arbitrary bytes as a lesson's script through the whole start-up path, then runs the
-// attribute readers over every stored line.
+// Loads arbitrary bytes as a lesson's script through the whole start-up path, runs the
+// attribute readers over every stored line, then lets the lesson run: time passes and the
+// pointer clicks a few places, so commands, delays and script boxes run too.
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,15 +22,16 @@ struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
 };
 
+// One lesson folder for the whole run; it stays reachable until the exit handler removes it.
 const std::string& LessonDir() {
-    static const std::string dir = [] {
+    static const std::string* const dir = [] {
         std::string pattern = "/tmp/kinetra-fuzz-XXXXXX";
-        std::string made = ::mkdtemp(pattern.data());
-        std::ofstream(made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
+        auto* made = new std::string(::mkdtemp(pattern.data()));
+        std::ofstream(*made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
         std::atexit([] { std::filesystem::remove_all(LessonDir()); });
         return made;
     }();
-    return dir;
+    return *dir;
 }
 
 void ReadAttributes(std::string line) {
@@ -66,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeadlessOptions options;
     options.ExecutableDir = LessonDir();
     options.Seed = size;
+    options.OutDir.clear();
     HeadlessHost host(options, log);
     TMainForm form(host);
     host.Start(form);
@@ -74,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ReadAttributes(line);
     }
     host.Wait(500);
+    const int points[][2] = {{10, 10}, {60, 215}, {200, 150}, {650, 515}};
+    for (const auto& point : points) {
+        host.PointerMove(point[0], point[1]);
+        host.PointerDown(point[0], point[1], kinetra::MouseButton::Left);
+        host.PointerUp(point[0], point[1], kinetra::MouseButton::Left);
+        host.Wait(700);
+    }
     host.Finish();
     return 0;
 }

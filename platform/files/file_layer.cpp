@@ -143,8 +143,11 @@ LineReader::LineReader(std::string_view name) {
 bool LineReader::ReadLine(std::string& line) {
     line.clear();
     if (AtEnd()) return false;
-    const std::size_t end = data_.find_first_of("\r\n", pos_);
-    if (end == std::string::npos) {
+    // A plain scan: find_first_of calls memchr once per byte for a two-character set.
+    std::size_t end = pos_;
+    while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n')
+        ++end;
+    if (end == data_.size()) {
         line.assign(data_, pos_, std::string::npos);
         pos_ = data_.size();
         return true;

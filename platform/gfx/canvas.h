@@ -1,7 +1,8 @@
 #pragma once
 // Drawing on a bitmap with the semantics of a GDI device context as the VCL canvas wraps it:
 // a pen, a brush, a font and a copy mode. Everything is clipped to the target bitmap;
-// rectangles given with their corners swapped are normalised.
+// rectangles given with their corners swapped are normalised. Canvases and the fonts they
+// share belong to the window thread.
 #include <span>
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -93,11 +94,12 @@ PictureCache& Cache() {
     throw Error("Picture file '" + Utf8ToCp1252(path) + "' " + what);
 }
 
-FileStamp StampOf(const std::string& path) {
+std::optional<FileStamp> TryStampOf(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) FailFile(path, "cannot be read");
-    return {static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{
+        static_cast<std::int64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
@@ -126,7 +128,9 @@ PictureFormat PictureFormatOf(std::string_view path) {
 }
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
-    const FileStamp stamp = StampOf(path);
+    const std::optional<FileStamp> found = TryStampOf(path);
+    if (!found) FailFile(path, "cannot be read");
+    const FileStamp stamp = *found;
     if (auto cached = Cache().Find(path, format, stamp)) return cached;
     const std::vector<std::uint8_t> data = ReadFile(path);
     Bitmap picture;
@@ -137,7 +141,7 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
     }
     auto shared = std::make_shared<const Bitmap>(std::move(picture));
     // A file that changed while we read it gets a stamp that will not match it again.
-    if (StampOf(path) == stamp) {
+    if (TryStampOf(path) == stamp) {
         Cache().Store(
             {path, format, stamp, shared,
              static_cast<std::size_t>(shared->Width()) * shared->Height() * sizeof(Pixel)});

@@ -23,7 +23,7 @@ const char* CursorName(Cursor cursor) {
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
     : options_(std::move(options)),
       log_(log),
-      dispatch_([this](const std::string& text) { Log("error " + MessageLine(text)); }) {
+      dispatch_([this](const std::string& text) { ShowError(text); }) {
     SetClientSize(403, 294);
 }
 
@@ -110,6 +110,10 @@ void HeadlessHost::ShowMessage(const std::string& text) {
     Log("message " + MessageLine(text));
 }
 
+void HeadlessHost::ShowError(const std::string& text) {
+    Log("error " + MessageLine(text));
+}
+
 void HeadlessHost::Beep() {
     Log("beep");
 }
@@ -128,7 +132,7 @@ gfx::Canvas& HeadlessHost::BeginPrint() {
 void HeadlessHost::EndPrint() {
     if (!printPage_) return;
     const std::string name = "print-" + std::to_string(++printedPages_) + ".png";
-    gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
+    if (!options_.OutDir.empty()) gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
     printCanvas_.reset();
     printPage_.reset();
     Log("print " + name);

@@ -19,7 +19,7 @@ struct HeadlessOptions {
     int ScreenWidth = 1024;
     int ScreenHeight = 768;
     std::uint64_t Seed = 0;
-    // Where printed pages are saved.
+    // Where printed pages are saved; empty: printed pages are drawn but not kept.
     std::string OutDir = ".";
 };
 
@@ -56,6 +56,7 @@ class HeadlessHost : public Host {
     void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
     void Beep() override;
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
     void Sleep(std::uint32_t ms) override { now_ += ms; }

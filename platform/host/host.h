@@ -46,6 +46,9 @@ class Host {
 
     // Modal message box with an OK button; the text is Windows-1252.
     virtual void ShowMessage(const std::string& text) = 0;
+    // How the default error handling shows an error's text, for the few places that must
+    // report an error without passing it on (a destructor).
+    virtual void ShowError(const std::string& text) { ShowMessage(text); }
     virtual void Beep() = 0;
     // Milliseconds on a monotonic clock, wrapping like the system tick count.
     virtual std::uint32_t TickCount() const = 0;

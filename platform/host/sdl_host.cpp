@@ -67,7 +67,7 @@ bool ButtonFromSdl(std::uint8_t sdlButton, MouseButton& button) {
 
 SdlHost::SdlHost(SdlOptions options)
     : options_(std::move(options)),
-      dispatch_([this](const std::string& text) { Inform("error", text, true); }),
+      dispatch_([this](const std::string& text) { ShowError(text); }),
       printer_(options_.PrintTo) {
     // The window's pixels go to the X server as they are (shared memory where it can),
     // not through an OpenGL texture: exact pixels, and no GL driver needed.
@@ -388,6 +388,10 @@ void SdlHost::Sleep(std::uint32_t ms) {
 
 void SdlHost::ShowMessage(const std::string& text) {
     Inform("message", text, false);
+}
+
+void SdlHost::ShowError(const std::string& text) {
+    Inform("error", text, true);
 }
 
 void SdlHost::Inform(const char* kind, const std::string& text, bool isError) {

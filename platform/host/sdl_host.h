@@ -62,6 +62,7 @@ class SdlHost : public Host {
     void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
     void Beep() override;
     std::uint32_t TickCount() const override;
     void Sleep(std::uint32_t ms) override;

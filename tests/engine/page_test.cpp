@@ -262,3 +262,39 @@ TEST_F(PageFixture, PointerEventsGoIntoOpenScriptBoxesTranslated) {
 
 }  // namespace
 }  // namespace kinetra
+
+namespace kinetra {
+namespace {
+
+TEST_F(PageFixture, NestedScriptBoxesLandOnTheWindowAtTheirOwnNumbers) {
+    window->dir = dir.Path();
+    dir.Write("outer.txt",
+              "<PAGE ID=\"1\">\n<FIRST>\n"
+              "<SCRIPTBOX ID=\"2\" X=\"50\" Y=\"50\" WIDTH=\"100\" HEIGHT=\"100\" "
+              "FILE=\"inner.txt\">\n<RUN>\n</RUN>\n");
+    dir.Write("inner.txt", "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n");
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" COLOR=\"255\" FULLSIZE=\"F\">\n"
+        "<SCRIPTBOX ID=\"1\" X=\"100\" Y=\"100\" WIDTH=\"400\" HEIGHT=\"300\" "
+        "FILE=\"outer.txt\">\n<RUN>\n</RUN>\n");
+    screen->ScriptBoxCommand(1, 4);
+    TScreen& outer = *screen->ScriptBoxes.Items(0);
+    outer.ScriptBoxCommand(2, 4);
+    TScreen& inner = *outer.ScriptBoxes.Items(0);
+    EXPECT_EQ(inner.PixelLeft, 50) << "measured from its parent's corner";
+    screen->Draw(true);
+    const gfx::Bitmap& window = host->ClientArea();
+    EXPECT_EQ(window.GetPixel(50, 50), gfx::kBlack) << "the inner box at its own numbers";
+    EXPECT_EQ(window.GetPixel(149, 149), gfx::kBlack);
+    EXPECT_EQ(window.GetPixel(75, 75), gfx::kWhite);
+    EXPECT_EQ(window.GetPixel(499, 399), gfx::kBlack) << "the outer box's corner";
+    EXPECT_EQ(window.GetPixel(300, 50), 255u) << "the main page around them";
+
+    // Pointer events go down the tree, translated at every step.
+    EXPECT_EQ(screen->FindBoxAt(160, 160), &outer);
+    EXPECT_EQ(outer.FindBoxAt(60, 60), &inner);
+}
+
+}  // namespace
+}  // namespace kinetra

@@ -1,0 +1,23 @@
+// Arbitrary bytes through libjpeg and our error manager: a picture or kinetra::Error, never
+// exit() and never a crash.
+//
+// The seeds in corpus/ were made from one 24 x 16 picture with ImageMagick:
+//   convert s.png -quality 80 baseline.jpg
+//   convert s.png -quality 80 -interlace Plane progressive.jpg
+//   convert s.png -colorspace Gray grey.jpg
+//   convert s.png -colorspace CMYK cmyk.jpg
+//   convert s.png -sampling-factor 2x2 -define jpeg:restart-interval=1 restart.jpg
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/error.h"
+#include "platform/gfx/picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        // A small limit keeps lying frame headers cheap; the check is the same at any size.
+        kinetra::gfx::DecodeJpeg({data, size}, std::int64_t{1} << 22);
+    } catch (const kinetra::Error&) {
+    }
+    return 0;
+}

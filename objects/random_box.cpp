@@ -1,0 +1,173 @@
+#include "objects/random_box.h"
+
+#include "platform/files/file_layer.h"
+#include "script/attributes.h"
+#include "script/checked_math.h"
+#include "script/random_source.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+
+TRandomDataObject::TRandomDataObject(int x, int y, int width, int height, const std::string& name,
+                                     int id, ExercisePlayer& player)
+    : TMainObject(x, y, width, height, name, id),
+      Entries(new TZubList<TRandomEntry>),
+      player_(player) {
+    Kind = 20;
+}
+
+TRandomDataObject::~TRandomDataObject() {
+    TZubList<TRandomEntry>::FreeWithItems(Entries);
+}
+
+TRandomDataObject* TRandomDataObject::CreateFromFile(int x, int y, int width, int height,
+                                                     const std::string& name,
+                                                     const std::string& dir, int id,
+                                                     ExercisePlayer& player) {
+    auto* box = new TRandomDataObject(x, y, width, height, name, id, player);
+    try {
+        const std::string path = RemoveFileExt(name) + ".RDI";
+        if (!FileExists(path)) return box;
+        LineReader file(path);
+        std::string line;
+        while (file.ReadLine(line)) {
+            line = UpperCase(line);
+            TrimLeadingBlanks(line);
+            if (line.starts_with("<RANDOM ")) {
+                box->ReadSettings(line, dir);
+            } else if (box->BoxMode == RandomBoxMode::Pictures && line.starts_with("<ADDPICTURE")) {
+                auto* entry = new TPictData;
+                box->Entries->Add(entry);
+                entry->Answer = ReadIntAttr("ANSWER=\"", line, 1);
+                entry->Picture = ReadIntAttr("PICTURE=\"", line, 1);
+                entry->Page = ReadIntAttr("PAGE=\"", line, 1);
+            } else if (box->MidiMode() && line.starts_with("<ADDMIDI")) {
+                const bool midiFile = box->BoxMode == RandomBoxMode::MidiFile;
+                auto* entry = new TMidiData;
+                box->Entries->Add(entry);
+                entry->EntryName = ReadStrAttr("NAME=\"", line, "");
+                entry->Answer = ReadIntAttr("ANSWER=\"", line, 1);
+                entry->Locator = ReadIntAttr(midiFile ? "BAR=\"" : "EXAMPLE=\"", line, 1);
+                entry->StartAt = ReadIntAttr(midiFile ? "BEAT=\"" : "START=\"", line, 1);
+                entry->Length = ReadIntAttr(midiFile ? "NBEAT=\"" : "NMSG=\"", line, 1);
+                entry->EasyShift =
+                    ReadIntAttr(midiFile ? "NBEATFOREASY=\"" : "NMSGFOREASY=\"", line, 1);
+                entry->Span = CheckedAdd(entry->Length, entry->EasyShift);
+                if (midiFile) box->BlockBars = CheckedAdd(box->BlockBars, entry->Span);
+            }
+        }
+        if (box->MidiMode())
+            box->BlockBars = box->BarOrKey <= 0 ? 1 : box->BlockBars / box->BarOrKey;
+    } catch (...) {
+        delete box;
+        throw;
+    }
+    return box;
+}
+
+void TRandomDataObject::ReadSettings(std::string& line, const std::string& dir) {
+    const std::string type = ReadStrAttr("TYPE=\"", line, " ");
+    if (type.starts_with("MI"))
+        BoxMode = RandomBoxMode::MidiFile;
+    else if (type.starts_with("M"))
+        BoxMode = RandomBoxMode::Examples;
+    else
+        BoxMode = RandomBoxMode::Pictures;
+    if (!MidiMode()) return;
+    SourceFile = ReadStrAttr("FILE=\"", line, " ");
+    RepeatCount = ReadIntAttr("NREPEAT=\"", line, 1);
+    BoxTempo = ReadIntAttr("TEMPO=\"", line, 60);
+    const bool midiFile = BoxMode == RandomBoxMode::MidiFile;
+    BarOrKey = ReadIntAttr(midiFile ? "BARLENGTH=\"" : "LOWESTKEY=\"", line, 8);
+    const std::string source = dir + "\\" + SourceFile;
+    if (midiFile)
+        player_.LoadMidiFile(source);
+    else
+        player_.LoadExamples(source);
+    player_.SetTempo(BoxTempo);
+}
+
+std::int32_t TRandomDataObject::PickPicture() {
+    CurrentPicture = nullptr;
+    if (BoxMode != RandomBoxMode::Pictures || Entries->Count() == 0) return 1;
+    // The last entry is never picked.
+    const int i = Random(Entries->Count() - 1);
+    CurrentPicture = dynamic_cast<TPictData*>(Entries->Items(i));
+    return CurrentPicture != nullptr ? CurrentPicture->Page : 1;
+}
+
+void TRandomDataObject::NextExample() {
+    if (Pending) {
+        player_.Beep();
+        return;
+    }
+    CurrentExample = nullptr;
+    if (!MidiMode()) return;
+    const int i = Random(Entries->Count());
+    RepeatIndex = Random(RepeatCount);
+    if (i >= Entries->Count()) return;
+    CurrentExample = dynamic_cast<TMidiData*>(Entries->Items(i));
+    if (CurrentExample == nullptr) return;
+    // The first hearing always plays from the first repetition block.
+    Play(CheckedSub(CurrentExample->Locator, 1), 0);
+    Pending = true;
+}
+
+bool TRandomDataObject::ReadyToReplay() {
+    if (!MidiMode()) return false;
+    if (!Pending) {
+        player_.Beep();
+        return false;
+    }
+    return CurrentExample != nullptr;
+}
+
+// Plays the current entry. In MIDI-file mode bar is the bar to start in; startOffset moves
+// the start from the entry's own beat or event (the easy variant).
+void TRandomDataObject::Play(std::int32_t bar, std::int32_t startOffset) const {
+    const TMidiData& e = *CurrentExample;
+    const std::int32_t first = CheckedAdd(CheckedSub(e.StartAt, 1), startOffset);
+    if (BoxMode == RandomBoxMode::MidiFile) {
+        player_.PlayMediaSegment(bar, first, CheckedAdd(first, e.Length), e.Span);
+    } else {
+        player_.PlayExample(CheckedSub(e.Locator, 1), first, CheckedSub(e.Length, 1),
+                            CheckedAdd(BarOrKey, RepeatIndex));
+    }
+}
+
+std::int32_t TRandomDataObject::RepeatBar() const {
+    return CheckedAdd(CheckedSub(CurrentExample->Locator, 1), CheckedMul(BlockBars, RepeatIndex));
+}
+
+void TRandomDataObject::PlayAgain() {
+    if (!ReadyToReplay()) return;
+    Play(RepeatBar(), 0);
+}
+
+void TRandomDataObject::PlayEasy() {
+    if (!ReadyToReplay()) return;
+    Play(RepeatBar(), CurrentExample->EasyShift);
+}
+
+void TRandomDataObject::CheckAnswer(std::int32_t value) {
+    LastRight = 0;
+    LastWrong = 0;
+    if (BoxMode == RandomBoxMode::Pictures) {
+        if (CurrentPicture == nullptr) return;
+        (value == CurrentPicture->Answer ? LastRight : LastWrong) = 1;
+        return;
+    }
+    if (!Pending || CurrentExample == nullptr) return;
+    if (value == CurrentExample->Answer) {
+        LastRight = 1;
+        Pending = false;
+    } else {
+        LastWrong = 1;
+    }
+}
+
+std::string TRandomDataObject::ResultText(const std::string& source) const {
+    return IntToText(UpperCase(source) == "TRUE" ? LastRight : LastWrong);
+}
+
+}  // namespace kinetra

@@ -14,7 +14,7 @@ packages=(
     libsdl2-dev libcups2-dev zlib1g-dev
     # end-to-end tests of the window and the printer: a virtual X server, a pointer and
     # keyboard driver, a PDF reader
-    xvfb xdotool poppler-utils
+    xvfb x11-utils xdotool poppler-utils
     # test fixtures only: real encoders for picture files
     imagemagick
 )

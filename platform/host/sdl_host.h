@@ -51,6 +51,8 @@ class SdlHost : public Host {
     // Copies the window canvas to the screen: the rows that changed, or all of it.
     void Present(bool wholeFrame);
     bool IsClosed() const { return dispatch_.IsClosed(); }
+    // SDL's number of the main window, which its events carry.
+    std::uint32_t WindowId() const { return windowId_; }
 
     gfx::Canvas& WindowCanvas() override;
     int OuterWidth() const override;

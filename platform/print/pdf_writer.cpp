@@ -78,8 +78,11 @@ std::string PdfDocument(const std::vector<PdfPage>& pages) {
     pdf += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
     begin(2);
     pdf += "<< /Type /Pages /Kids [";
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        pdf += (i ? " " : "") + std::to_string(pageObject(i)) + " 0 R";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) pdf += ' ';
+        pdf += std::to_string(pageObject(i));
+        pdf += " 0 R";
+    }
     pdf += "] /Count " + std::to_string(pages.size()) + " >>\nendobj\n";
 
     for (std::size_t i = 0; i < pages.size(); ++i) {

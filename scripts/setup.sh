@@ -10,6 +10,11 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # pictures and text
     libjpeg-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
+    # the window and the printer
+    libsdl2-dev libcups2-dev zlib1g-dev
+    # end-to-end tests of the window and the printer: a virtual X server, a pointer and
+    # keyboard driver, a PDF reader
+    xvfb x11-utils xdotool poppler-utils
     # test fixtures only: real encoders for picture files
     imagemagick
     # sound: synth with a General MIDI SoundFont, audio device, audio files

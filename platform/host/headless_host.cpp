@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/files/encoding.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png_file.h"
-#include "platform/host/default_error_handling.h"
 
 namespace kinetra {
 namespace {
@@ -19,26 +17,13 @@ const char* CursorName(Cursor cursor) {
     return "arrow";
 }
 
-// One event a line: a text that holds line breaks keeps them as the two characters \n.
-std::string OneLine(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out += "\\n";
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // A new main window has a client area of 403 x 294 pixels on black.
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
     : options_(std::move(options)),
       log_(log),
+      dispatch_([this](const std::string& text) { ShowError(text); }),
       sound_([this] { return now_; }, [this](const std::string& line) { Log(line); },
              options_.ExecutableDir) {
     SetClientSize(403, 294);
@@ -73,32 +58,33 @@ void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth,
 void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
     maximized_ = false;
     SetClientSize(outerWidth, outerHeight);
-    Deliver([this] { events_->FormResize(); });
+    Deliver([this] { dispatch_.Events().FormResize(); });
 }
 
 void HeadlessHost::PointerMove(int x, int y) {
-    Deliver([&] { events_->MouseMove(buttons_, x, y); });
+    Deliver([&] { dispatch_.Events().MouseMove(buttons_, x, y); });
 }
 
 void HeadlessHost::PointerDown(int x, int y, MouseButton button) {
-    Deliver([&] { events_->MouseDown(button, buttons_, x, y); });
+    Deliver([&] { dispatch_.Events().MouseDown(button, buttons_, x, y); });
 }
 
 void HeadlessHost::PointerUp(int x, int y, MouseButton button) {
-    Deliver([&] { events_->MouseUp(button, buttons_, x, y); });
+    Deliver([&] { dispatch_.Events().MouseUp(button, buttons_, x, y); });
 }
 
 void HeadlessHost::Start(WindowEvents& events) {
-    events_ = &events;
-    Deliver([this] { events_->FormCreate(); });
-    Deliver([this] { events_->FormShow(); });
+    dispatch_.Attach(events);
+    Deliver([this] { dispatch_.Events().FormCreate(); });
+    Deliver([this] { dispatch_.Events().FormShow(); });
 }
 
 void HeadlessHost::Wait(std::uint32_t ms) {
     const std::uint64_t until = now_ + ms;
     for (;;) {
-        const std::uint64_t sound = closed_ ? UINT64_MAX : sound_.NextDueNs() / 1000000;
-        const bool tick = !closed_ && DelayTimerRuns() && delayDue_ <= until;
+        const bool closed = dispatch_.IsClosed();
+        const std::uint64_t sound = closed ? UINT64_MAX : sound_.NextDueNs() / 1000000;
+        const bool tick = !closed && DelayTimerRuns() && delayDue_ <= until;
         if (sound <= until && (!tick || sound <= delayDue_)) {
             now_ = std::max(now_, sound);
             sound_.FireNext();
@@ -106,7 +92,7 @@ void HeadlessHost::Wait(std::uint32_t ms) {
             now_ = std::max(now_, delayDue_);
             sound_.AdvanceTo(now_ * 1000000);
             delayDue_ = now_ + delayInterval_;
-            Deliver([this] { events_->DelayTimerTimer(); });
+            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
         } else {
             break;
         }
@@ -123,7 +109,7 @@ void HeadlessHost::Sleep(std::uint32_t ms) {
 }
 
 void HeadlessHost::RunSound(std::uint64_t until) {
-    for (std::uint64_t due = sound_.NextDueNs() / 1000000; !closed_ && due <= until;
+    for (std::uint64_t due = sound_.NextDueNs() / 1000000; !dispatch_.IsClosed() && due <= until;
          due = sound_.NextDueNs() / 1000000) {
         now_ = std::max(now_, due);
         sound_.FireNext();
@@ -131,12 +117,12 @@ void HeadlessHost::RunSound(std::uint64_t until) {
 }
 
 void HeadlessHost::KeyUp(int virtualKey, ShiftState shift) {
-    Deliver([&] { events_->FormKeyUp(virtualKey, shift); });
+    Deliver([&] { dispatch_.Events().FormKeyUp(virtualKey, shift); });
 }
 
 void HeadlessHost::Finish() {
-    if (closed_ || events_ == nullptr) return;
-    closeRequested_ = true;
+    if (dispatch_.IsClosed() || !dispatch_.IsAttached()) return;
+    dispatch_.RequestClose();
     Deliver([] {});
 }
 
@@ -153,11 +139,11 @@ void HeadlessHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
 }
 
 void HeadlessHost::ShowMessage(const std::string& text) {
-    Log("message " + OneLine(Cp1252ToUtf8(text)));
+    Log("message " + MessageLine(text));
 }
 
 void HeadlessHost::ShowError(const std::string& text) {
-    Log("error " + OneLine(Cp1252ToUtf8(text)));
+    Log("error " + MessageLine(text));
 }
 
 void HeadlessHost::Beep() {
@@ -189,19 +175,7 @@ void HeadlessHost::EndPrint() {
 }
 
 void HeadlessHost::Deliver(const std::function<void()>& handler) {
-    if (closed_ || events_ == nullptr) return;
-    const auto showError = [this](const std::string& text) { ShowError(text); };
-    DeliverEvent(handler, showError);
-    while (!closeRequested_ && !posted_.empty()) {
-        const StopMessage message = posted_.front();
-        posted_.pop_front();
-        DeliverEvent([&] { events_->WMStopScript(message); }, showError);
-    }
-    if (closeRequested_) {
-        posted_.clear();
-        delayEnabled_ = false;
-        DeliverEvent([this] { events_->FormDestroy(); }, showError);
-        closed_ = true;
+    if (dispatch_.Deliver(handler, [this] { delayEnabled_ = false; })) {
         Log("close");
         sound_.Finish();
     }

@@ -2,7 +2,6 @@
 // The host without a window: time is virtual and passes only when the driver says so, and
 // everything the program shows is written to a log, one event a line ("TIME EVENT DETAILS").
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -10,6 +9,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/host/host.h"
+#include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
 #include "platform/sound/headless_sound.h"
 
@@ -48,7 +48,7 @@ class HeadlessHost : public Host {
     // Closes the window if the program has not ended yet.
     void Finish();
 
-    bool IsClosed() const { return closed_; }
+    bool IsClosed() const { return dispatch_.IsClosed(); }
     std::uint64_t Now() const { return now_; }
 
     gfx::Canvas& WindowCanvas() override;
@@ -57,8 +57,8 @@ class HeadlessHost : public Host {
     void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) override;
     void SetCaption(const std::string& text) override { caption_ = text; }
     void SetCursor(Cursor cursor) override;
-    void Close() override { closeRequested_ = true; }
-    void PostStopMessage(StopMessage message) override { posted_.push_back(message); }
+    void Close() override { dispatch_.RequestClose(); }
+    void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -84,7 +84,7 @@ class HeadlessHost : public Host {
 
     HeadlessOptions options_;
     std::ostream& log_;
-    WindowEvents* events_ = nullptr;
+    WindowDispatch dispatch_;
     std::uint64_t now_ = 0;
     std::string caption_;
     // No decoration: the outer size is the client size.
@@ -97,9 +97,6 @@ class HeadlessHost : public Host {
     int printedPages_ = 0;
     bool printing_ = false;
     Cursor cursor_ = Cursor::Arrow;
-    std::deque<StopMessage> posted_;
-    bool closeRequested_ = false;
-    bool closed_ = false;
     std::uint32_t delayInterval_ = 1000;
     bool delayEnabled_ = false;
     std::uint64_t delayDue_ = 0;

@@ -1,0 +1,438 @@
+#include "platform/host/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/files/encoding.h"
+#include "platform/gfx/canvas.h"
+
+namespace kinetra {
+namespace {
+
+// A new main window has a client area of 403 x 294 pixels on black.
+constexpr int kInitialWidth = 403;
+constexpr int kInitialHeight = 294;
+// Drawing is presented at the latest after this long, even while events keep coming.
+constexpr std::uint64_t kFrameMs = 16;
+
+ShiftState ShiftFromMod(std::uint16_t mod) {
+    ShiftState shift;
+    shift.Shift = (mod & KMOD_SHIFT) != 0;
+    shift.Ctrl = (mod & KMOD_CTRL) != 0;
+    shift.Alt = (mod & KMOD_ALT) != 0;
+    return shift;
+}
+
+// The Windows virtual-key code of a key, 0 for keys the program has no use for.
+int VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
+    switch (key) {
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_RETURN: return 13;
+        case SDLK_ESCAPE: return 27;
+        case SDLK_SPACE: return 32;
+        case SDLK_PAGEUP: return 33;
+        case SDLK_PAGEDOWN: return 34;
+        case SDLK_END: return 35;
+        case SDLK_HOME: return 36;
+        case SDLK_LEFT: return 37;
+        case SDLK_UP: return 38;
+        case SDLK_RIGHT: return 39;
+        case SDLK_DOWN: return 40;
+        case SDLK_INSERT: return 45;
+        case SDLK_DELETE: return 46;
+        default: return 0;
+    }
+}
+
+bool ButtonFromSdl(std::uint8_t sdlButton, MouseButton& button) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+        case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+        case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost(SdlOptions options)
+    : options_(std::move(options)),
+      dispatch_([this](const std::string& text) { ShowError(text); }),
+      printer_(options_.PrintTo) {
+    // The window's pixels go to the X server as they are (shared memory where it can),
+    // not through an OpenGL texture: exact pixels, and no GL driver needed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The mouse click that focuses the window is a click, as on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A lesson is no full-screen game: the desktop's compositor stays on.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    // SDL falls back to drawing into nothing when there is no desktop; a window nobody can
+    // see is no use, unless someone chose that driver on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        throw Error(
+            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth,
+                               kInitialHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (window_ == nullptr) {
+        const std::string reason = SDL_GetError();
+        SDL_Quit();
+        throw Error("cannot open a window: " + reason);
+    }
+    windowId_ = SDL_GetWindowID(window_);
+    cursors_[static_cast<int>(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    cursors_[static_cast<int>(Cursor::Hand)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    cursors_[static_cast<int>(Cursor::Hourglass)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    SDL_SetCursor(cursors_[static_cast<int>(Cursor::Arrow)]);
+    SetClientSize(kInitialWidth, kInitialHeight);
+    sound_ = std::make_unique<sound::RealSound>();
+}
+
+SdlHost::~SdlHost() {
+    sound_.reset();
+    for (SDL_Cursor* cursor : cursors_)
+        if (cursor != nullptr) SDL_FreeCursor(cursor);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void SdlHost::Run(WindowEvents& events) {
+    Start(events);
+    while (!IsClosed())
+        Step(-1);
+}
+
+void SdlHost::Start(WindowEvents& events) {
+    dispatch_.Attach(events);
+    Deliver([&] { events.FormCreate(); });
+    if (IsClosed()) return;
+    // The window appears centred with the size that start-up gave it, already drawn: the
+    // show handler draws before the window is mapped, as a form's OnShow does.
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    Deliver([&] { events.FormShow(); });
+    if (IsClosed()) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    shown_ = true;
+    Present(true);
+}
+
+void SdlHost::Step(int maxWaitMs) {
+    if (IsClosed()) return;
+    PresentIfDrawn();
+    int timeout = maxWaitMs;
+    if (DelayTimerRuns()) {
+        const std::uint64_t now = SDL_GetTicks64();
+        const int untilTick = delayDue_ > now ? static_cast<int>(delayDue_ - now) : 0;
+        timeout = timeout < 0 ? untilTick : std::min(timeout, untilTick);
+    }
+    if (drawn_) {
+        // Events keep coming: still present within a frame.
+        const std::uint64_t now = SDL_GetTicks64();
+        const int untilFrame =
+            drawnSince_ + kFrameMs > now ? static_cast<int>(drawnSince_ + kFrameMs - now) : 0;
+        timeout = timeout < 0 ? untilFrame : std::min(timeout, untilFrame);
+    }
+    SDL_Event event;
+    const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+    if (got) Handle(event);
+    if (!IsClosed() && DelayTimerRuns() && SDL_GetTicks64() >= delayDue_) {
+        // Ticks that could not be delivered in time do not pile up.
+        delayDue_ = SDL_GetTicks64() + delayInterval_;
+        Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
+    }
+    if (drawn_ && SDL_GetTicks64() >= drawnSince_ + kFrameMs) Present(false);
+}
+
+void SdlHost::PresentIfDrawn() {
+    if (!drawn_ || IsClosed()) return;
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_GetTicks64() < drawnSince_ + kFrameMs) {
+        return;  // the next event may draw again; present once for both
+    }
+    Present(false);
+}
+
+void SdlHost::Handle(const SDL_Event& event) {
+    WindowEvents& events = dispatch_.Events();
+    switch (event.type) {
+        case SDL_QUIT:
+            // The window manager's close, or SIGINT / SIGTERM: the same orderly end as Alt+X.
+            Close();
+            Deliver([] {});
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == windowId_) HandleWindowEvent(event);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.windowID != windowId_) break;
+            Deliver([&] {
+                events.MouseMove(ShiftFromMod(SDL_GetModState()), event.motion.x, event.motion.y);
+            });
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            MouseButton button;
+            if (event.button.windowID != windowId_ || !ButtonFromSdl(event.button.button, button))
+                break;
+            const ShiftState shift = ShiftFromMod(SDL_GetModState());
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                Deliver([&] { events.MouseDown(button, shift, event.button.x, event.button.y); });
+            else
+                Deliver([&] { events.MouseUp(button, shift, event.button.x, event.button.y); });
+            break;
+        }
+        case SDL_KEYUP: {
+            const int key = VirtualKey(event.key.keysym.sym);
+            if (key == 0) break;
+            Deliver([&] { events.FormKeyUp(key, ShiftFromMod(event.key.keysym.mod)); });
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlHost::HandleWindowEvent(const SDL_Event& event) {
+    WindowEvents& events = dispatch_.Events();
+    ApplyPendingOuterSize();
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Close();
+            Deliver([] {});
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            wholeFramePending_ = true;
+            const int width = event.window.data1;
+            const int height = event.window.data2;
+            if (width == client_.Width() && height == client_.Height()) break;
+            SetClientSize(width, height);
+            Deliver([&] { events.FormResize(); });
+            break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+            wholeFramePending_ = true;
+            Deliver([&] { events.FormPaint(); });
+            break;
+        default: break;
+    }
+}
+
+void SdlHost::Deliver(const std::function<void()>& handler) {
+    if (!drawn_) drawnSince_ = SDL_GetTicks64();
+    drawn_ = true;
+    dispatch_.Deliver(handler, [this] { delayEnabled_ = false; });
+}
+
+void SdlHost::Present(bool wholeFrame) {
+    drawn_ = false;
+    if (!shown_ || IsClosed()) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    // A new or resized window surface holds nothing yet.
+    if (surface != lastSurface_ || wholeFramePending_) wholeFrame = true;
+    lastSurface_ = surface;
+    wholeFramePending_ = false;
+    const int width = std::min(surface->w, client_.Width());
+    const int height = std::min(surface->h, client_.Height());
+
+    if (surface->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface)) {
+        SDL_Surface* source =
+            SDL_CreateRGBSurfaceWithFormatFrom(client_.Row(0), client_.Width(), client_.Height(),
+                                               32, client_.Width() * 4, SDL_PIXELFORMAT_RGB888);
+        if (source == nullptr) return;
+        SDL_BlitSurface(source, nullptr, surface, nullptr);
+        SDL_FreeSurface(source);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    if (wholeFrame && (width < surface->w || height < surface->h)) {
+        SDL_FillRect(surface, nullptr, 0);
+    }
+    // Only rows that differ from what the screen shows are sent: a highlighted button
+    // costs a band of rows, not a frame.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < height; ++y) {
+        auto* target = reinterpret_cast<gfx::Pixel*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                     static_cast<std::size_t>(y) * surface->pitch);
+        const gfx::Pixel* source = client_.Row(y);
+        if (!wholeFrame && std::memcmp(target, source, rowBytes) == 0) continue;
+        std::memcpy(target, source, rowBytes);
+        if (first < 0) first = y;
+        last = y;
+    }
+    if (wholeFrame) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (first >= 0) {
+        const SDL_Rect band{0, first, width, last - first + 1};
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
+}
+
+gfx::Canvas& SdlHost::WindowCanvas() {
+    return client_.Canvas();
+}
+
+void SdlHost::SetClientSize(int width, int height) {
+    client_.Resize(std::max(width, 0), std::max(height, 0));
+    client_.Fill(gfx::kBlack);
+    wholeFramePending_ = true;
+}
+
+SdlHost::Borders SdlHost::FrameBorders() const {
+    Borders borders;
+    if (border_ == BorderStyle::None) return borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.Top, &borders.Left, &borders.Bottom,
+                                 &borders.Right) != 0) {
+        return Borders{};  // no window manager, no frame
+    }
+    return borders;
+}
+
+int SdlHost::OuterWidth() const {
+    const Borders borders = FrameBorders();
+    return client_.Width() + borders.Left + borders.Right;
+}
+
+int SdlHost::OuterHeight() const {
+    const Borders borders = FrameBorders();
+    return client_.Height() + borders.Top + borders.Bottom;
+}
+
+void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) {
+    border_ = style;
+    SDL_SetWindowBordered(window_, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(window_, style == BorderStyle::Sizeable ? SDL_TRUE : SDL_FALSE);
+    int clientWidth = outerWidth;
+    int clientHeight = outerHeight;
+    outerPending_ = false;
+    if (maximize) {
+        // The usable desktop; a window manager then maximises the window properly, and the
+        // size it gives arrives as a resize.
+        SDL_Rect usable{0, 0, kInitialWidth, kInitialHeight};
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+            SDL_GetDisplayBounds(display, &usable);
+        }
+        clientWidth = usable.w;
+        clientHeight = usable.h;
+        SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
+        SDL_SetWindowPosition(window_, usable.x, usable.y);
+        SDL_MaximizeWindow(window_);
+    } else {
+        // The frame of a window manager is known only once the window is mapped; the
+        // client size is corrected then, so that the outer size is what was asked for.
+        const Borders borders = FrameBorders();
+        clientWidth -= borders.Left + borders.Right;
+        clientHeight -= borders.Top + borders.Bottom;
+        outerPending_ = style != BorderStyle::None &&
+                        borders.Left + borders.Right + borders.Top + borders.Bottom == 0;
+        pendingOuterWidth_ = outerWidth;
+        pendingOuterHeight_ = outerHeight;
+        SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
+    }
+    SetClientSize(clientWidth, clientHeight);
+}
+
+void SdlHost::ApplyPendingOuterSize() {
+    if (!outerPending_) return;
+    const Borders borders = FrameBorders();
+    if (borders.Left + borders.Right + borders.Top + borders.Bottom == 0) return;
+    outerPending_ = false;
+    SDL_SetWindowSize(window_, std::max(pendingOuterWidth_ - borders.Left - borders.Right, 1),
+                      std::max(pendingOuterHeight_ - borders.Top - borders.Bottom, 1));
+}
+
+void SdlHost::SetCaption(const std::string& text) {
+    SDL_SetWindowTitle(window_, Cp1252ToUtf8(text).c_str());
+}
+
+void SdlHost::SetCursor(Cursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    SDL_Cursor* shape = cursors_[static_cast<int>(cursor)];
+    if (shape != nullptr) SDL_SetCursor(shape);
+}
+
+void SdlHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
+    delayInterval_ = intervalMs;
+    delayEnabled_ = enabled;
+    delayDue_ = SDL_GetTicks64() + intervalMs;
+}
+
+std::uint32_t SdlHost::TickCount() const {
+    return static_cast<std::uint32_t>(SDL_GetTicks64());
+}
+
+void SdlHost::Sleep(std::uint32_t ms) {
+    // What was drawn before the pause is seen during it.
+    if (drawn_) Present(false);
+    SDL_Delay(ms);
+}
+
+void SdlHost::ShowMessage(const std::string& text) {
+    Inform("message", text, false);
+}
+
+void SdlHost::ShowError(const std::string& text) {
+    Inform("error", text, true);
+}
+
+void SdlHost::Inform(const char* kind, const std::string& text, bool isError) {
+    if (options_.MessagesToStderr) {
+        std::fprintf(stderr, "%s %s\n", kind, MessageLine(text).c_str());
+        std::fflush(stderr);
+        return;
+    }
+    if (drawn_) Present(false);
+    const std::string utf8 = Cp1252ToUtf8(text);
+    if (SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
+                                 "Kinetra", utf8.c_str(), shown_ ? window_ : nullptr) != 0) {
+        // Without a message box the text must still reach the user.
+        std::fprintf(stderr, "kinetra: %s\n", MessageLine(text).c_str());
+    }
+}
+
+// The system beep is a short tone through the sound layer's mixer; without a sound device
+// it stays silent.
+void SdlHost::Beep() {
+    sound_->Beep();
+}
+
+sound::SoundOutput& SdlHost::Sound() {
+    return *sound_;
+}
+
+gfx::Canvas& SdlHost::BeginPrint() {
+    printer_.CheckReady();
+    printPage_ =
+        std::make_unique<gfx::Bitmap>(print::Printer::kPageWidth, print::Printer::kPageHeight);
+    printCanvas_ = std::make_unique<gfx::Canvas>(*printPage_, gfx::Canvas::kPrinterDpi);
+    return *printCanvas_;
+}
+
+void SdlHost::EndPrint() {
+    if (!printPage_) return;
+    const std::unique_ptr<gfx::Bitmap> page = std::move(printPage_);
+    printCanvas_.reset();
+    printer_.Print(*page);
+}
+
+}  // namespace kinetra

@@ -1,0 +1,121 @@
+#pragma once
+// The real window: an SDL2 window whose client area shows the window canvas. The message
+// loop sleeps until the next window event or the delay timer's next tick.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/host/host.h"
+#include "platform/host/window_dispatch.h"
+#include "platform/host/window_events.h"
+#include "platform/print/printer.h"
+#include "platform/sound/real_sound.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace kinetra {
+
+struct SdlOptions {
+    // Where Start.ini is looked for.
+    std::string ExecutableDir;
+    std::uint64_t Seed = 0;
+    // Messages and errors go to standard error, one line each ("message TEXT", "error
+    // TEXT"), instead of into a message box that nobody may be there to confirm.
+    bool MessagesToStderr = false;
+    // Printed pages go to this PDF file instead of the default printer.
+    std::string PrintTo;
+};
+
+class SdlHost : public Host {
+  public:
+    // Opens the (still hidden) main window; raises kinetra::Error when there is no display.
+    explicit SdlHost(SdlOptions options);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Creates and shows the main window, then runs the message loop until it closes.
+    void Run(WindowEvents& events);
+
+    // The pieces of Run, for benchmarks. Start delivers create and show and shows the window.
+    void Start(WindowEvents& events);
+    // Handles at most one window event, waiting for one no longer than maxWaitMs (-1: as
+    // long as it takes) and no longer than the delay timer's next tick, which it delivers
+    // when due. What was drawn is presented before the loop waits.
+    void Step(int maxWaitMs);
+    // Copies the window canvas to the screen: the rows that changed, or all of it.
+    void Present(bool wholeFrame);
+    bool IsClosed() const { return dispatch_.IsClosed(); }
+    // SDL's number of the main window, which its events carry.
+    std::uint32_t WindowId() const { return windowId_; }
+
+    gfx::Canvas& WindowCanvas() override;
+    int OuterWidth() const override;
+    int OuterHeight() const override;
+    void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) override;
+    void SetCaption(const std::string& text) override;
+    void SetCursor(Cursor cursor) override;
+    void Close() override { dispatch_.RequestClose(); }
+    void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
+    void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void Beep() override;
+    sound::SoundOutput& Sound() override;
+    std::uint32_t TickCount() const override;
+    void Sleep(std::uint32_t ms) override;
+    std::string ExecutableDir() const override { return options_.ExecutableDir; }
+    std::uint64_t RandomSeed() const override { return options_.Seed; }
+    gfx::Canvas& BeginPrint() override;
+    void EndPrint() override;
+
+  private:
+    struct Borders {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+
+    void Handle(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_Event& event);
+    void Deliver(const std::function<void()>& handler);
+    void Inform(const char* kind, const std::string& text, bool isError);
+    void SetClientSize(int width, int height);
+    void ApplyPendingOuterSize();
+    Borders FrameBorders() const;
+    bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }
+    void PresentIfDrawn();
+
+    SdlOptions options_;
+    WindowDispatch dispatch_;
+    SDL_Window* window_ = nullptr;
+    std::uint32_t windowId_ = 0;
+    std::array<SDL_Cursor*, 3> cursors_{};
+    Cursor cursor_ = Cursor::Arrow;
+    gfx::Bitmap client_;
+    BorderStyle border_ = BorderStyle::None;
+    bool shown_ = false;
+    // The outer size a page setting asked for, until the window manager's frame is known.
+    bool outerPending_ = false;
+    int pendingOuterWidth_ = 0;
+    int pendingOuterHeight_ = 0;
+    // Something may have been drawn since the last present, since when (ms).
+    bool drawn_ = false;
+    std::uint64_t drawnSince_ = 0;
+    bool wholeFramePending_ = true;
+    SDL_Surface* lastSurface_ = nullptr;
+    std::uint32_t delayInterval_ = 1000;
+    bool delayEnabled_ = false;
+    std::uint64_t delayDue_ = 0;
+    print::Printer printer_;
+    std::unique_ptr<gfx::Bitmap> printPage_;
+    std::unique_ptr<gfx::Canvas> printCanvas_;
+    // The sound layer; made with the window, gone after the window's last event.
+    std::unique_ptr<sound::RealSound> sound_;
+};
+
+}  // namespace kinetra

@@ -1,0 +1,89 @@
+// kinetra: the lesson player. Shows the lesson named by Start.ini in its window.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/main_form.h"
+#include "platform/error.h"
+#include "platform/files/encoding.h"
+#include "platform/host/sdl_host.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: kinetra [LESSON_DIR]\n"
+    "\n"
+    "Plays the lesson whose script Start.ini names, in a window. Start.ini lies beside the\n"
+    "kinetra program, or in LESSON_DIR when one is given. Alt+X ends the program.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Environment:\n"
+    "  KINETRA_PRINT_TO=FILE.pdf  printed pages go to this PDF file (one page for each\n"
+    "                             print) instead of the default printer\n"
+    "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
+    "                             instead of being shown in a message box\n";
+
+// The folder of the running program, where Start.ini is looked for by default.
+std::string ProgramDir(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self = std::filesystem::absolute(argv0, error);
+    return self.parent_path().string();
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string lessonDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "kinetra " << KINETRA_VERSION << '\n';
+            return 0;
+        }
+        if (arg.starts_with("-") || !lessonDir.empty()) {
+            std::cerr << "kinetra: "
+                      << (arg.starts_with("-") ? "unknown option " + arg
+                                               : std::string("only one LESSON_DIR, please"))
+                      << "\n\n"
+                      << kUsage;
+            return 2;
+        }
+        lessonDir = arg;
+    }
+    if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir)) {
+        std::cerr << "kinetra: " << lessonDir << " is not a folder\n";
+        return 2;
+    }
+
+    kinetra::SdlOptions options;
+    options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
+    options.Seed =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
+    options.PrintTo = Environment("KINETRA_PRINT_TO");
+    try {
+        kinetra::SdlHost host(options);
+        kinetra::TMainForm form(host);
+        host.Run(form);
+    } catch (const kinetra::Error& error) {
+        std::cerr << "kinetra: " << kinetra::Cp1252ToUtf8(error.what()) << '\n';
+        return 1;
+    }
+    return 0;
+}

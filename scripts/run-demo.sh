@@ -7,11 +7,21 @@ bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINETRA_TESTS=OFF \
     -DKINETRA_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target kinetra kinetra-play
+
+# The lesson runs from a working copy in out/, so the student's score (Punkte.txt) is kept
+# from run to run there and the repository stays as it is.
+lesson=out/demo-lesson
+mkdir -p "$lesson"
+for file in lessons/demo/*; do
+    name=$(basename "$file")
+    if [ "$name" = Punkte.txt ] && [ -e "$lesson/$name" ]; then continue; fi
+    cp "$file" "$lesson/"
+done
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "run-demo: the demo lesson opens in its window; Alt+X ends it"
-    exec build/release/tools/kinetra/kinetra lessons/demo
+    exec build/release/tools/kinetra/kinetra "$lesson"
 fi
 echo "run-demo: no display here, so the demo lesson plays headless; its shots go to out/demo/"
 mkdir -p out/demo
 build/release/tools/kinetra-play/kinetra-play --actions lessons/demo/tour.actions \
-    --out out/demo lessons/demo
+    --out out/demo "$lesson"

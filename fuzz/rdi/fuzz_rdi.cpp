@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/support/scratch_folder.h"
 #include "objects/random_box.h"
 #include "platform/error.h"
 
@@ -26,26 +27,17 @@ struct CountingPlayer : kinetra::ExercisePlayer {
     long calls = 0;
 };
 
-const std::string& Folder() {
-    static const std::string* const dir = [] {
-        std::string pattern = "/tmp/kinetra-fuzz-rdi-XXXXXX";
-        auto* made = new std::string(::mkdtemp(pattern.data()));
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return made;
-    }();
-    return *dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream(Folder() + "/box.rdi", std::ios::binary)
+    std::ofstream(kinetra::fuzzing::ScratchFolder() + "/box.rdi", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     CountingPlayer player;
     std::unique_ptr<kinetra::TRandomDataObject> box;
     try {
-        box.reset(kinetra::TRandomDataObject::CreateFromFile(0, 0, 0, 0, Folder() + "\\box.txt",
-                                                             Folder(), 1, player));
+        box.reset(kinetra::TRandomDataObject::CreateFromFile(
+            0, 0, 0, 0, kinetra::fuzzing::ScratchFolder() + "\\box.txt",
+            kinetra::fuzzing::ScratchFolder(), 1, player));
     } catch (const kinetra::Error&) {
         return 0;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "fuzz/support/scratch_folder.h"
 #include "platform/error.h"
 #include "platform/host/headless_host.h"
 #include "script/attributes.h"
@@ -22,16 +23,13 @@ struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
 };
 
-// One lesson folder for the whole run; it stays reachable until the exit handler removes it.
 const std::string& LessonDir() {
-    static const std::string* const dir = [] {
-        std::string pattern = "/tmp/kinetra-fuzz-XXXXXX";
-        auto* made = new std::string(::mkdtemp(pattern.data()));
-        std::ofstream(*made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
-        std::atexit([] { std::filesystem::remove_all(LessonDir()); });
+    static const std::string dir = [] {
+        const std::string& made = kinetra::fuzzing::ScratchFolder();
+        std::ofstream(made + "/Start.ini") << "script.txt (StartPage=off)\r\n";
         return made;
     }();
-    return *dir;
+    return dir;
 }
 
 void ReadAttributes(std::string line) {

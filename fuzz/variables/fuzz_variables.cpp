@@ -7,29 +7,16 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/support/scratch_folder.h"
 #include "objects/ram_box.h"
 #include "platform/error.h"
 
-namespace {
-
-const std::string& Folder() {
-    static const std::string* const dir = [] {
-        std::string pattern = "/tmp/kinetra-fuzz-vars-XXXXXX";
-        auto* made = new std::string(::mkdtemp(pattern.data()));
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return made;
-    }();
-    return *dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream(Folder() + "/vars.txt", std::ios::binary)
+    std::ofstream(kinetra::fuzzing::ScratchFolder() + "/vars.txt", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     kinetra::TRamBoxObject box(0, 0, 0, 0, "box", 1);
     box.VarFileName = "vars.txt";
-    box.LoadVariables(Folder());
+    box.LoadVariables(kinetra::fuzzing::ScratchFolder());
     for (const kinetra::TRamObject* v : box.Variables) {
         const std::string name = v->VarName;
         try {
@@ -44,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         box.SaveVariables();
         kinetra::TRamBoxObject again(0, 0, 0, 0, "box", 1);
         again.VarFileName = "vars.txt";
-        again.LoadVariables(Folder());
+        again.LoadVariables(kinetra::fuzzing::ScratchFolder());
     }
     return 0;
 }

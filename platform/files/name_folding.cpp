@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/files/encoding.h"
+
 namespace kinetra {
 namespace {
 
@@ -14,19 +16,6 @@ char32_t FoldCodePoint(char32_t cp) {
         case 0x17D: return 0x17E;  // Ž
         case 0x178: return 0xFF;   // Ÿ
         default: return cp;
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 

@@ -10,31 +10,13 @@
 #include "platform/host/headless_host.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
 
 namespace kinetra {
 namespace {
 
 using testing::TempDir;
-
-struct PageWindow : MainWindow {
-    explicit PageWindow(Host& h) : host(h) {}
-    Host& WindowHost() override { return host; }
-    int NextBoxSerial() override { return next++; }
-    void WriteStartFile() override {}
-    const std::string& MainScriptDir() const override { return dir; }
-    bool StartPageOn() const override { return true; }
-    void SetStartPageOn(bool) override {}
-    TZub_Player& Player() override {
-        if (!player) player = std::make_unique<TZub_Player>(host);
-        return *player;
-    }
-    ExercisePlayer& Exercises() override { return exercises; }
-    Host& host;
-    std::unique_ptr<TZub_Player> player;
-    testing::RecordingPlayer exercises;
-    int next = 2;
-    std::string dir;
-};
+using testing::TestWindow;
 
 struct PageFixture : ::testing::Test {
     PageFixture() {
@@ -42,7 +24,7 @@ struct PageFixture : ::testing::Test {
         options.ScreenWidth = 1600;
         options.ScreenHeight = 1200;
         host = std::make_unique<HeadlessHost>(options, log);
-        window = std::make_unique<PageWindow>(*host);
+        window = std::make_unique<TestWindow>(*host);
         screen = std::make_unique<TScreen>(*window);
         screen->Serial = 1;
         screen->TargetCanvas = &host->WindowCanvas();
@@ -69,7 +51,7 @@ struct PageFixture : ::testing::Test {
     TempDir dir;
     std::ostringstream log;
     std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<PageWindow> window;
+    std::unique_ptr<TestWindow> window;
     std::unique_ptr<TScreen> screen;
 };
 

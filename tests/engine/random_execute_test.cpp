@@ -10,31 +10,13 @@
 #include "script/random_source.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
 
 namespace kinetra {
 namespace {
 
-using testing::RecordingPlayer;
 using testing::TempDir;
-
-struct ExerciseWindow : MainWindow {
-    explicit ExerciseWindow(Host& h) : host(h) {}
-    Host& WindowHost() override { return host; }
-    int NextBoxSerial() override { return 2; }
-    void WriteStartFile() override {}
-    const std::string& MainScriptDir() const override { return dir; }
-    bool StartPageOn() const override { return true; }
-    void SetStartPageOn(bool) override {}
-    TZub_Player& Player() override {
-        if (!midi) midi = std::make_unique<TZub_Player>(host);
-        return *midi;
-    }
-    ExercisePlayer& Exercises() override { return player; }
-    Host& host;
-    RecordingPlayer player;
-    std::unique_ptr<TZub_Player> midi;
-    std::string dir;
-};
+using testing::TestWindow;
 
 struct RandomScript : ::testing::Test {
     void Load(const std::string& script) {
@@ -52,12 +34,12 @@ struct RandomScript : ::testing::Test {
     TRandomDataObject& Box(int id) {
         return *dynamic_cast<TRandomDataObject*>(screen.FindObject(id));
     }
-    std::vector<std::string>& Calls() { return window.player.calls; }
+    std::vector<std::string>& Calls() { return window.exercises.calls; }
 
     TempDir dir;
     std::ostringstream log;
     HeadlessHost host{HeadlessOptions{}, log};
-    ExerciseWindow window{host};
+    TestWindow window{host};
     TScreen screen{window};
 };
 

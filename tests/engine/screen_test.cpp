@@ -11,31 +11,13 @@
 #include "script/random_source.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
 
 namespace kinetra {
 namespace {
 
 using testing::TempDir;
-
-struct TestWindow : MainWindow {
-    explicit TestWindow(Host& h) : host(h) {}
-    Host& WindowHost() override { return host; }
-    int NextBoxSerial() override { return next++; }
-    void WriteStartFile() override {}
-    const std::string& MainScriptDir() const override { return dir; }
-    bool StartPageOn() const override { return true; }
-    void SetStartPageOn(bool) override {}
-    TZub_Player& Player() override {
-        if (!player) player = std::make_unique<TZub_Player>(host);
-        return *player;
-    }
-    ExercisePlayer& Exercises() override { return exercises; }
-    Host& host;
-    std::unique_ptr<TZub_Player> player;
-    testing::RecordingPlayer exercises;
-    int next = 2;
-    std::string dir;
-};
+using testing::TestWindow;
 
 struct ScreenFixture : ::testing::Test {
     // Loads script text as the main screen and returns what the log shows.

@@ -38,17 +38,17 @@ int KeyCode(const std::string& name) {
     return 0;
 }
 
-Action ParseKey(std::string spec) {
-    std::transform(spec.begin(), spec.end(), spec.begin(),
+Action ParseKey(std::string keyText) {
+    std::transform(keyText.begin(), keyText.end(), keyText.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     Action action;
     action.Kind = Action::Type::Key;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t plus = spec.find('+', start);
+        const std::size_t plus = keyText.find('+', start);
         const std::string part =
-            spec.substr(start, plus == std::string::npos ? plus : plus - start);
-        if (plus == std::string::npos || plus + 1 == spec.size()) {
+            keyText.substr(start, plus == std::string::npos ? plus : plus - start);
+        if (plus == std::string::npos || plus + 1 == keyText.size()) {
             action.VirtualKey = KeyCode(plus == std::string::npos ? part : "+");
             if (action.VirtualKey == 0) throw UsageError("unknown key '" + part + "'");
             return action;

@@ -1,5 +1,7 @@
 #include "engine/screen.h"
 
+#include <algorithm>
+
 #include "engine/tags.h"
 #include "objects/ram_box.h"
 #include "platform/files/file_layer.h"
@@ -32,6 +34,7 @@ void TScreen::Load(const std::string& directory, const std::string& fileName, bo
 
     LineReader file(path);
     Lines.clear();
+    ++linesGeneration_;
     PageCount = 0;
     std::string line;
     while (file.ReadLine(line)) {
@@ -91,6 +94,23 @@ void TScreen::ReadDefinition(LineReader& file) {
 
 bool TScreen::LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found) {
     if (fromStart) LineCursor = 0;
+    if (BlockIndex::Covers(tag)) {
+        // Lines only change as a whole (Load) or by being added to; either shows in the
+        // count or the generation, and the index is then made again.
+        if (indexedLines_ != Lines.size() || indexedGeneration_ != linesGeneration_) {
+            blockIndex_.Build(Lines);
+            indexedLines_ = Lines.size();
+            indexedGeneration_ = linesGeneration_;
+        }
+        const int at = blockIndex_.Find(tag, IntToText(id), std::max(LineCursor, 0));
+        if (at < 0) {
+            LineCursor = static_cast<int>(Lines.size());
+            return false;
+        }
+        LineCursor = at + 1;
+        if (found != nullptr) *found = Lines[static_cast<std::size_t>(at)];
+        return true;
+    }
     const std::string key = "ID=\"" + IntToText(id) + "\"";
     while (LineCursor < static_cast<int>(Lines.size())) {
         const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/block_index.h"
 #include "engine/main_window.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
@@ -130,6 +131,10 @@ class TScreen {
     void Unhighlight(TMainObject& object, int x, int y);
 
     MainWindow& window_;
+    BlockIndex blockIndex_;
+    std::size_t indexedLines_ = static_cast<std::size_t>(-1);
+    unsigned linesGeneration_ = 0;
+    unsigned indexedGeneration_ = 0;
 };
 
 }  // namespace kinetra

@@ -143,10 +143,17 @@ LineReader::LineReader(std::string_view name) {
 bool LineReader::ReadLine(std::string& line) {
     line.clear();
     if (AtEnd()) return false;
-    // A plain scan: find_first_of calls memchr once per byte for a two-character set.
-    std::size_t end = pos_;
-    while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n')
-        ++end;
+    // Two memchr scans: find_first_of would call memchr once per byte for a set of two.
+    const char* begin = data_.data() + pos_;
+    const std::size_t left = data_.size() - pos_;
+    const void* newline = std::memchr(begin, '\n', left);
+    const std::size_t lineFeedAt =
+        newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin)
+                           : left;
+    const void* ret = std::memchr(begin, '\r', lineFeedAt);
+    const std::size_t end =
+        pos_ + (ret != nullptr ? static_cast<std::size_t>(static_cast<const char*>(ret) - begin)
+                               : lineFeedAt);
     if (end == data_.size()) {
         line.assign(data_, pos_, std::string::npos);
         pos_ = data_.size();

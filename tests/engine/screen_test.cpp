@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
+#include "engine/block_index.h"
 #include "engine/tags.h"
 #include "midi/zub_player.h"
 #include "platform/error.h"
 #include "platform/host/headless_host.h"
 #include "script/random_source.h"
+#include "script/small_functions.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
@@ -265,6 +268,45 @@ TEST(ScreenLifecycle, ClearPageFreesObjectsAndBoxesButKeepsTheScript) {
     EXPECT_EQ(screen.ScriptBoxes.Count(), 0);
     EXPECT_FALSE(screen.HasBackground);
     EXPECT_EQ(screen.Lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kinetra
+
+namespace kinetra {
+namespace {
+
+// The block index must find what a search line by line finds, on scripts made to trip it.
+TEST(BlockIndex, FindsWhatALineByLineSearchFinds) {
+    std::mt19937 random(5);
+    const std::string pieces[] = {"<PAGE ", "<page ", "<SUB ",      "ID=\"", "id=\"",
+                                  "1",      "2",      "10",         "\"",    " ",
+                                  "<RUN>",  "x",      "ID=\"ID=\"", "-3"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> lines(random() % 12);
+        for (std::string& line : lines) {
+            for (int k = random() % 6; k >= 0; --k)
+                line += pieces[random() % std::size(pieces)];
+        }
+        BlockIndex index;
+        index.Build(lines);
+        for (const std::string tag : {"<PAGE", "<SUB"}) {
+            for (const std::string id : {"1", "2", "10", "-3"}) {
+                for (int from = 0; from <= static_cast<int>(lines.size()); ++from) {
+                    int expected = -1;
+                    for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+                        const std::string upper = UpperCase(lines[i]);
+                        if (upper.find(tag) != std::string::npos &&
+                            upper.find("ID=\"" + id + "\"") != std::string::npos) {
+                            expected = i;
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(index.Find(tag, id, from), expected) << tag << id << from;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

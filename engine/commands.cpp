@@ -42,12 +42,12 @@ std::uint32_t WaitMilliseconds(std::string& line) {
     return wait < 0 ? 0u : static_cast<std::uint32_t>(CheckedMul(wait, 100));
 }
 
-// The number of the first word, in table order, that the upper-cased text contains; 0 for none.
+// The number of the first word, in table order, that the text contains in any letter case;
+// 0 for none.
 template <std::size_t N>
 int Operation(const std::string& text, const char* const (&words)[N]) {
-    const std::string upper = UpperCase(text);
     for (std::size_t i = 0; i < N; ++i) {
-        if (upper.find(words[i]) != std::string::npos) return static_cast<int>(i) + 1;
+        if (ContainsIgnoringCase(text, words[i])) return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -242,10 +242,9 @@ bool TScreen::RandomExecute(std::string& line, int& page) {
         return id == -1 ? nullptr : AsRandomBox(FindObject(id));
     };
     // CHECK is tested before NEXT, and the tag itself holds EXECUTE.
-    const std::string upper = UpperCase(line);
-    const int operation = upper.find("CHECK") != std::string::npos  ? 2
-                          : upper.find("NEXT") != std::string::npos ? 1
-                                                                    : 3;
+    const int operation = ContainsIgnoringCase(line, "CHECK")  ? 2
+                          : ContainsIgnoringCase(line, "NEXT") ? 1
+                                                               : 3;
     switch (operation) {
         case 1: {
             TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));

@@ -84,14 +84,14 @@ void HeadlessHost::Wait(std::uint32_t ms) {
     for (;;) {
         const bool closed = dispatch_.IsClosed();
         const std::uint64_t sound = closed ? UINT64_MAX : sound_.NextDueNs() / 1000000;
-        const bool tick = !closed && DelayTimerRuns() && delayDue_ <= until;
-        if (sound <= until && (!tick || sound <= delayDue_)) {
+        const bool tick = !closed && delayTimer_.Runs() && delayTimer_.Due() <= until;
+        if (sound <= until && (!tick || sound <= delayTimer_.Due())) {
             now_ = std::max(now_, sound);
             sound_.FireNext();
         } else if (tick) {
-            now_ = std::max(now_, delayDue_);
+            now_ = std::max(now_, delayTimer_.Due());
             sound_.AdvanceTo(now_ * 1000000);
-            delayDue_ = now_ + delayInterval_;
+            delayTimer_.Ticked(now_);
             Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
         } else {
             break;
@@ -133,9 +133,7 @@ void HeadlessHost::SetCursor(Cursor cursor) {
 }
 
 void HeadlessHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
-    delayInterval_ = intervalMs;
-    delayEnabled_ = enabled;
-    delayDue_ = now_ + intervalMs;
+    delayTimer_.Set(now_, intervalMs, enabled);
 }
 
 void HeadlessHost::ShowMessage(const std::string& text) {
@@ -175,7 +173,7 @@ void HeadlessHost::EndPrint() {
 }
 
 void HeadlessHost::Deliver(const std::function<void()>& handler) {
-    if (dispatch_.Deliver(handler, [this] { delayEnabled_ = false; })) {
+    if (dispatch_.Deliver(handler, [this] { delayTimer_.Stop(); })) {
         Log("close");
         sound_.Finish();
     }

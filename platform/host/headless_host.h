@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
@@ -80,7 +81,6 @@ class HeadlessHost : public Host {
     void RunSound(std::uint64_t until);
     void SetClientSize(int width, int height);
     void Log(const std::string& eventAndDetails);
-    bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }
 
     HeadlessOptions options_;
     std::ostream& log_;
@@ -97,9 +97,7 @@ class HeadlessHost : public Host {
     int printedPages_ = 0;
     bool printing_ = false;
     Cursor cursor_ = Cursor::Arrow;
-    std::uint32_t delayInterval_ = 1000;
-    bool delayEnabled_ = false;
-    std::uint64_t delayDue_ = 0;
+    DelayTimer delayTimer_;
     sound::HeadlessSound sound_;
 };
 

@@ -137,9 +137,10 @@ void SdlHost::Step(int maxWaitMs) {
     if (IsClosed()) return;
     PresentIfDrawn();
     int timeout = maxWaitMs;
-    if (DelayTimerRuns()) {
+    if (delayTimer_.Runs()) {
         const std::uint64_t now = SDL_GetTicks64();
-        const int untilTick = delayDue_ > now ? static_cast<int>(delayDue_ - now) : 0;
+        const std::uint64_t due = delayTimer_.Due();
+        const int untilTick = due > now ? static_cast<int>(due - now) : 0;
         timeout = timeout < 0 ? untilTick : std::min(timeout, untilTick);
     }
     if (drawn_) {
@@ -152,9 +153,8 @@ void SdlHost::Step(int maxWaitMs) {
     SDL_Event event;
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got) Handle(event);
-    if (!IsClosed() && DelayTimerRuns() && SDL_GetTicks64() >= delayDue_) {
-        // Ticks that could not be delivered in time do not pile up.
-        delayDue_ = SDL_GetTicks64() + delayInterval_;
+    if (!IsClosed() && delayTimer_.Runs() && SDL_GetTicks64() >= delayTimer_.Due()) {
+        delayTimer_.Ticked(SDL_GetTicks64());
         Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
     }
     if (drawn_ && SDL_GetTicks64() >= drawnSince_ + kFrameMs) Present(false);
@@ -236,7 +236,7 @@ void SdlHost::HandleWindowEvent(const SDL_Event& event) {
 void SdlHost::Deliver(const std::function<void()>& handler) {
     if (!drawn_) drawnSince_ = SDL_GetTicks64();
     drawn_ = true;
-    dispatch_.Deliver(handler, [this] { delayEnabled_ = false; });
+    dispatch_.Deliver(handler, [this] { delayTimer_.Stop(); });
 }
 
 void SdlHost::Present(bool wholeFrame) {
@@ -372,9 +372,7 @@ void SdlHost::SetCursor(Cursor cursor) {
 }
 
 void SdlHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
-    delayInterval_ = intervalMs;
-    delayEnabled_ = enabled;
-    delayDue_ = SDL_GetTicks64() + intervalMs;
+    delayTimer_.Set(SDL_GetTicks64(), intervalMs, enabled);
 }
 
 std::uint32_t SdlHost::TickCount() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
@@ -87,7 +88,6 @@ class SdlHost : public Host {
     void SetClientSize(int width, int height);
     void ApplyPendingOuterSize();
     Borders FrameBorders() const;
-    bool DelayTimerRuns() const { return delayEnabled_ && delayInterval_ > 0; }
     void PresentIfDrawn();
 
     SdlOptions options_;
@@ -108,9 +108,7 @@ class SdlHost : public Host {
     std::uint64_t drawnSince_ = 0;
     bool wholeFramePending_ = true;
     SDL_Surface* lastSurface_ = nullptr;
-    std::uint32_t delayInterval_ = 1000;
-    bool delayEnabled_ = false;
-    std::uint64_t delayDue_ = 0;
+    DelayTimer delayTimer_;
     print::Printer printer_;
     std::unique_ptr<gfx::Bitmap> printPage_;
     std::unique_ptr<gfx::Canvas> printCanvas_;

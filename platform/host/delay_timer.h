@@ -1,0 +1,28 @@
+#pragma once
+// The main window's one delay timer, on whatever millisecond clock its host keeps. Setting it
+// restarts its countdown; an interval of 0 never ticks; ticks taken late do not pile up: the
+// next one falls an interval after the tick was taken.
+#include <cstdint>
+
+namespace kinetra {
+
+class DelayTimer {
+  public:
+    void Set(std::uint64_t now, std::uint32_t intervalMs, bool enabled) {
+        interval_ = intervalMs;
+        enabled_ = enabled;
+        due_ = now + intervalMs;
+    }
+    void Stop() { enabled_ = false; }
+    bool Runs() const { return enabled_ && interval_ > 0; }
+    std::uint64_t Due() const { return due_; }
+    // A tick taken at now.
+    void Ticked(std::uint64_t now) { due_ = now + interval_; }
+
+  private:
+    std::uint32_t interval_ = 1000;
+    bool enabled_ = false;
+    std::uint64_t due_ = 0;
+};
+
+}  // namespace kinetra

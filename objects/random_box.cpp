@@ -10,14 +10,8 @@ namespace kinetra {
 
 TRandomDataObject::TRandomDataObject(int x, int y, int width, int height, const std::string& name,
                                      int id, ExercisePlayer& player)
-    : TMainObject(x, y, width, height, name, id),
-      Entries(new TZubList<TRandomEntry>),
-      player_(player) {
+    : TMainObject(x, y, width, height, name, id), player_(player) {
     Kind = 20;
-}
-
-TRandomDataObject::~TRandomDataObject() {
-    TZubList<TRandomEntry>::FreeWithItems(Entries);
 }
 
 TRandomDataObject* TRandomDataObject::CreateFromFile(int x, int y, int width, int height,
@@ -37,14 +31,14 @@ TRandomDataObject* TRandomDataObject::CreateFromFile(int x, int y, int width, in
                 box->ReadSettings(line, dir);
             } else if (box->BoxMode == RandomBoxMode::Pictures && line.starts_with("<ADDPICTURE")) {
                 auto* entry = new TPictData;
-                box->Entries->Add(entry);
+                box->Entries.Add(entry);
                 entry->Answer = ReadIntAttr("ANSWER=\"", line, 1);
                 entry->Picture = ReadIntAttr("PICTURE=\"", line, 1);
                 entry->Page = ReadIntAttr("PAGE=\"", line, 1);
             } else if (box->MidiMode() && line.starts_with("<ADDMIDI")) {
                 const bool midiFile = box->BoxMode == RandomBoxMode::MidiFile;
                 auto* entry = new TMidiData;
-                box->Entries->Add(entry);
+                box->Entries.Add(entry);
                 entry->EntryName = ReadStrAttr("NAME=\"", line, "");
                 entry->Answer = ReadIntAttr("ANSWER=\"", line, 1);
                 entry->Locator = ReadIntAttr(midiFile ? "BAR=\"" : "EXAMPLE=\"", line, 1);
@@ -89,10 +83,10 @@ void TRandomDataObject::ReadSettings(std::string& line, const std::string& dir) 
 
 std::int32_t TRandomDataObject::PickPicture() {
     CurrentPicture = nullptr;
-    if (BoxMode != RandomBoxMode::Pictures || Entries->Count() == 0) return 1;
+    if (BoxMode != RandomBoxMode::Pictures || Entries.Count() == 0) return 1;
     // The last entry is never picked.
-    const int i = Random(Entries->Count() - 1);
-    CurrentPicture = dynamic_cast<TPictData*>(Entries->Items(i));
+    const int i = Random(Entries.Count() - 1);
+    CurrentPicture = dynamic_cast<TPictData*>(Entries.Items(i));
     return CurrentPicture != nullptr ? CurrentPicture->Page : 1;
 }
 
@@ -103,10 +97,10 @@ void TRandomDataObject::NextExample() {
     }
     CurrentExample = nullptr;
     if (!MidiMode()) return;
-    const int i = Random(Entries->Count());
+    const int i = Random(Entries.Count());
     RepeatIndex = Random(RepeatCount);
-    if (i >= Entries->Count()) return;
-    CurrentExample = dynamic_cast<TMidiData*>(Entries->Items(i));
+    if (i >= Entries.Count()) return;
+    CurrentExample = dynamic_cast<TMidiData*>(Entries.Items(i));
     if (CurrentExample == nullptr) return;
     // The first hearing always plays from the first repetition block.
     Play(CheckedSub(CurrentExample->Locator, 1), 0);

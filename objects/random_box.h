@@ -47,7 +47,6 @@ class TRandomDataObject : public TMainObject {
     static TRandomDataObject* CreateFromFile(int x, int y, int width, int height,
                                              const std::string& name, const std::string& dir,
                                              int id, ExercisePlayer& player);
-    ~TRandomDataObject() override;
 
     std::int32_t PickPicture();
     void NextExample();
@@ -60,7 +59,7 @@ class TRandomDataObject : public TMainObject {
     // In file order. A second settings line changes the mode and keeps the entries read
     // before it, so the list may hold both kinds; an entry of the other kind is never used
     // as if it were of this one.
-    TZubList<TRandomEntry>* Entries;
+    TZubList<TRandomEntry> Entries;
     TPictData* CurrentPicture = nullptr;
     TMidiData* CurrentExample = nullptr;
     std::int32_t LastRight = 0;

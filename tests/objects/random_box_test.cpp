@@ -149,7 +149,7 @@ TEST_F(RandomBoxFixture, EntriesOfAnEarlierModeStayButAreNeverPlayed) {
         "<RANDOM TYPE=\"PIC\">\n<ADDPICTURE PAGE=\"3\">\n"
         "<RANDOM TYPE=\"M\" FILE=\"ex.txt\">\n");
     EXPECT_EQ(box->BoxMode, RandomBoxMode::Examples);
-    EXPECT_EQ(box->Entries->Count(), 1);
+    EXPECT_EQ(box->Entries.Count(), 1);
     box->NextExample();  // the only entry is a picture entry
     EXPECT_EQ(box->CurrentExample, nullptr);
     EXPECT_FALSE(box->Pending);

@@ -1,24 +1,21 @@
 // The command interpreter: runs a command section line by line until a line ends the run.
 #include <cstdint>
 
+#include "engine/command_handlers.h"
 #include "engine/screen.h"
-#include "engine/tags.h"
-#include "midi/zub_player.h"
 #include "objects/ram_box.h"
-#include "objects/rounding.h"
-#include "objects/text_objects.h"
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
 #include "script/attributes.h"
-#include "script/checked_math.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
 namespace {
 
-// Runs nest: a page change inside a run runs the new page inside it. A script that opens
-// pages in a circle without ever waiting would nest without end; past this depth the run
-// stops with an error instead of overflowing the stack.
+// Runs nest: a page change inside a run runs the new page inside it, and a tick serves the
+// script boxes below a screen inside its own. A script that opens pages or boxes in a circle
+// without ever waiting would nest without end; past this depth the run stops with an error
+// instead of overflowing the stack.
 constexpr int kMaxNestedRuns = 200;
 int nestedRuns = 0;
 
@@ -36,102 +33,30 @@ struct NestedRun {
     NestedRun& operator=(const NestedRun&) = delete;
 };
 
-// WAIT is given in tenths of a second. A negative wait cannot be an interval: it waits 0.
-std::uint32_t WaitMilliseconds(std::string& line) {
-    const std::int32_t wait = ReadIntAttr("WAIT=\"", line, 1);
-    return wait < 0 ? 0u : static_cast<std::uint32_t>(CheckedMul(wait, 100));
-}
-
-// The number of the first word, in table order, that the text contains in any letter case;
-// 0 for none.
-template <std::size_t N>
-int Operation(const std::string& text, const char* const (&words)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (ContainsIgnoringCase(text, words[i])) return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
-
-constexpr const char* kExecuteWords[] = {"SETVISIBLE", "SETTEXT", "EXECUTEEVENTBOX",
-                                         "EXECUTESCRIPTBOX", "CLOSESCRIPTBOX"};
-constexpr const char* kRamWords[] = {"ADDENTER", "SETENTER", "ADDFROM",
-                                     "SUBFROM",  "SETFROM",  "WRITETO"};
-
 TRandomDataObject* AsRandomBox(TMainObject* object) {
-    return object != nullptr && object->Kind == 20 ? dynamic_cast<TRandomDataObject*>(object)
-                                                   : nullptr;
+    return object != nullptr && object->Kind == ElementKind::RandomExerciseBox
+               ? dynamic_cast<TRandomDataObject*>(object)
+               : nullptr;
 }
 
 TRamBoxObject* AsRamBox(TMainObject* object) {
-    return object != nullptr && object->Kind == 18 ? dynamic_cast<TRamBoxObject*>(object) : nullptr;
+    return object != nullptr && object->Kind == ElementKind::VariableBox
+               ? dynamic_cast<TRamBoxObject*>(object)
+               : nullptr;
+}
+
+bool ShowsText(const TMainObject& object) {
+    return object.Kind == ElementKind::TextButton || object.Kind == ElementKind::Text;
 }
 
 }  // namespace
 
 void TScreen::RunCommands() {
     NestedRun nesting;
-    Host& host = window_.WindowHost();
     for (;;) {
         if (DelayPending) return;
-        ClassifiedLine command = NextCommandLine();
-        std::string& line = command.Line;
-        switch (command.Code) {
-            case 22: PrintPage(); break;
-            case 7: {
-                const std::uint32_t interval = WaitMilliseconds(line);
-                DelayPending = true;
-                host.SetDelayTimer(interval, true);
-                return;
-            }
-            case 8:
-                ZeroDelayLength = WaitMilliseconds(line);
-                ZeroDelayPending = true;
-                host.SetDelayTimer(200, true);
-                return;
-            case 9: ZeroDelayStart = host.TickCount(); break;
-            case 3: {
-                ClearPage();
-                const int page = ReadIntAttr("PAGE=\"", line, 1);
-                ExecuteBlock(BlockPart::BuildPage, page);
-                ExecuteBlock(BlockPart::RunPage, page);
-                return;
-            }
-            case 5: {
-                const int id = ReadIntAttr("ID=\"", line, 100);
-                const std::string doText = ReadStrAttr("DO=\"", line, "exe_Null");
-                const std::string commandText = ReadStrAttr("COMMAND=\"", line, "T");
-                if (ExecuteCommand(id, doText, commandText)) Draw(true);
-                break;
-            }
-            case 23: RamExecute(line); break;
-            case 24: {
-                int page = -1;
-                if (RandomExecute(line, page) && page != -1) {
-                    ClearPage();
-                    ExecuteBlock(BlockPart::BuildPage, page);
-                    ExecuteBlock(BlockPart::RunPage, page);
-                    return;
-                }
-                break;
-            }
-            case 25:
-                window_.SetStartPageOn(UpperCase(ReadStrAttr("NAME=\"", line, "ON")) == "ON");
-                window_.WriteStartFile();
-                break;
-            case 11:
-                window_.Player().LoadMidiFile(ScriptDir + "\\" + ReadStrAttr("FILE=\"", line, ""));
-                break;
-            case 16: window_.Player().PlayMediaFile(); break;
-            case 17:
-                window_.Player().LoadMediaFile(ScriptDir + "\\" + ReadStrAttr("FILE=\"", line, ""));
-                window_.Player().PlayMediaFile();
-                break;
-            case 4:
-            case 6:
-            case 19: break;
-            case 2: host.PostStopMessage({Serial, IsMain}); return;
-            default: return;  // 1, the end of the lines, 12 to 15, 18, 21
-        }
+        Classified<CommandCode> command = NextCommandLine();
+        if (HandlerFor(command.Code)(*this, command.Line) == RunFlow::Stop) return;
     }
 }
 
@@ -150,7 +75,12 @@ void TScreen::DelayTick() {
     }
     for (int i = 0; i < ScriptBoxes.Count(); ++i) {
         TScreen* box = ScriptBoxes.Items(i);
-        if (box->DelayPending || box->ZeroDelayPending) box->DelayTick();
+        if (!box->DelayPending && !box->ZeroDelayPending) continue;
+        // The box's resumed run may open a box of its own whose wait is served in this same
+        // tick; a script that does that without end nests like a page loop, and is bounded
+        // the same way.
+        NestedRun nesting;
+        box->DelayTick();
     }
 }
 
@@ -162,16 +92,19 @@ TMainObject* TScreen::FindObject(int id) {
 }
 
 bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::string& commandText) {
-    const int operation = Operation(doText, kExecuteWords);
-    if (operation == 4 || operation == 5) {
+    const ExecuteOperation operation = ClassifyExecuteOperation(doText);
+    if (operation == ExecuteOperation::ExecuteScriptBox ||
+        operation == ExecuteOperation::CloseScriptBox) {
         ScriptBoxCommand(id, operation);
         return false;
     }
     TMainObject* object = FindObject(id);
     if (object == nullptr) return false;
     switch (operation) {
-        case 1: object->Visible = UpperCase(commandText) == "T"; return true;
-        case 3: {
+        case ExecuteOperation::SetVisible:
+            object->Visible = UpperCase(commandText) == "T";
+            return true;
+        case ExecuteOperation::ExecuteEventBox: {
             const int saved = LineCursor;
             ExecuteBlock(BlockPart::RunSub, object->ID);
             if (!(DelayPending && ZeroDelayPending)) LineCursor = saved;
@@ -185,20 +118,20 @@ void TScreen::RamExecute(std::string& line) {
     TRamBoxObject* target = AsRamBox(FindObject(ReadIntAttr("ID=\"", line, 0)));
     if (target == nullptr) return;
     const std::string name = ReadStrAttr("RAM=\"", line, "");
-    const int operation = Operation(line, kRamWords);
+    const RamOperation operation = ClassifyRamOperation(line);
     switch (operation) {
-        case 1:
-        case 2: {
+        case RamOperation::AddEnter:
+        case RamOperation::SetEnter: {
             const std::string value = ReadStrAttr("VALUE=\"", line, "");
-            if (operation == 1)
+            if (operation == RamOperation::AddEnter)
                 target->AddToVariable(name, value);
             else
                 target->SetVariable(name, value);
             return;
         }
-        case 3:
-        case 4:
-        case 5: {
+        case RamOperation::AddFrom:
+        case RamOperation::SubFrom:
+        case RamOperation::SetFrom: {
             const int from = ReadIntAttr("FROM=\"", line, -2);
             const std::string source = ReadStrAttr("SOURCE=\"", line, "");
             if (from == -2) return;
@@ -213,20 +146,20 @@ void TScreen::RamExecute(std::string& line) {
             } else {
                 return;
             }
-            if (operation == 3)
+            if (operation == RamOperation::AddFrom)
                 target->AddToVariable(name, value);
-            else if (operation == 4)
+            else if (operation == RamOperation::SubFrom)
                 target->SubtractFromVariable(name, value);
             else
                 target->SetVariable(name, value);
             return;
         }
-        case 6: {
+        case RamOperation::WriteTo: {
             const int to = ReadIntAttr("TO=\"", line, -2);
             if (to == -2) return;
             const std::string value = target->GetVariable(name);
             TMainObject* dest = FindObject(to);
-            if (dest != nullptr && (dest->Kind == 3 || dest->Kind == 5)) {
+            if (dest != nullptr && ShowsText(*dest)) {
                 dest->Name = value;
                 Draw(true);
             }
@@ -241,12 +174,8 @@ bool TScreen::RandomExecute(std::string& line, int& page) {
     const auto boxById = [this](int id) {
         return id == -1 ? nullptr : AsRandomBox(FindObject(id));
     };
-    // CHECK is tested before NEXT, and the tag itself holds EXECUTE.
-    const int operation = ContainsIgnoringCase(line, "CHECK")  ? 2
-                          : ContainsIgnoringCase(line, "NEXT") ? 1
-                                                               : 3;
-    switch (operation) {
-        case 1: {
+    switch (ClassifyRandomOperation(line)) {
+        case RandomOperation::Next: {
             TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
             switch (ScriptType) {
                 case ScriptKind::Normal:
@@ -259,14 +188,14 @@ bool TScreen::RandomExecute(std::string& line, int& page) {
             }
             return true;
         }
-        case 2: {
+        case RandomOperation::Check: {
             const std::int32_t value = ReadIntAttr("VALUE=\"", line, 0);
             TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
             if (ScriptType == ScriptKind::Normal && box != nullptr) box->CheckAnswer(value);
             if (ScriptType == ScriptKind::RandomPicture && RandomBox) RandomBox->CheckAnswer(value);
             return false;
         }
-        default: {
+        case RandomOperation::Execute: {
             const std::string command = UpperCase(ReadStrAttr("COMMAND=\"", line, ""));
             TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
             if (box == nullptr) return false;
@@ -276,10 +205,12 @@ bool TScreen::RandomExecute(std::string& line, int& page) {
                 box->PlayEasy();
             return false;
         }
+        case RandomOperation::None: return false;
     }
+    return false;
 }
 
-void TScreen::ScriptBoxCommand(int elementId, int operation) {
+void TScreen::ScriptBoxCommand(int elementId, ExecuteOperation operation) {
     TScreen* box = nullptr;
     for (TScreen* candidate : ScriptBoxes) {
         if (candidate->ElementID == elementId) {
@@ -288,15 +219,12 @@ void TScreen::ScriptBoxCommand(int elementId, int operation) {
         }
     }
     if (box == nullptr) return;
-    if (operation == 4 && !box->IsOpen) {
+    if (operation == ExecuteOperation::ExecuteScriptBox && !box->IsOpen) {
         box->Shown = true;
-        box->PixelLeft = Round(box->BoxX * XScale);
-        box->PixelTop = Round(box->BoxY * YScale);
-        box->PixelWidth = Round(box->BoxWidth * XScale);
-        box->PixelHeight = Round(box->BoxHeight * YScale);
+        PlaceBox(*box);
         box->Load(window_.MainScriptDir(), box->ScriptFileName, true);
         box->Resize(false);
-    } else if (operation == 5 && box->IsOpen) {
+    } else if (operation == ExecuteOperation::CloseScriptBox && box->IsOpen) {
         box->Shown = false;
         box->IsOpen = false;
         Resize(false);
@@ -310,13 +238,7 @@ void TScreen::PrintPage() {
     const double scale = printer.Target().Width() / designWidth;
     for (TMainObject* object : Objects) {
         if (object == nullptr || !object->Visible) continue;
-        if (auto* button = dynamic_cast<TTextBttnObject*>(object); button && object->Kind == 3) {
-            button->PrintDraw(printer, ScriptDir, scale, scale);
-        } else if (auto* text = dynamic_cast<TTextObject*>(object); text && object->Kind == 5) {
-            text->PrintDraw(printer, ScriptDir, scale, scale);
-        } else {
-            object->Draw(printer, ScriptDir, scale, scale);
-        }
+        object->PrintDraw(printer, ScriptDir, scale, scale);
     }
     host.EndPrint();
 }

@@ -7,12 +7,12 @@ namespace kinetra {
 namespace {
 
 bool IsClickable(const TMainObject* object) {
-    return object != nullptr && object->Visible &&
-           (object->Kind == 2 || object->Kind == 3 || object->Kind == 19);
+    return object != nullptr && object->Visible && IsClickableKind(object->Kind);
 }
 
 TTextBttnObject* AsTextButton(TMainObject* object) {
-    return object->Kind == 3 ? dynamic_cast<TTextBttnObject*>(object) : nullptr;
+    return object->Kind == ElementKind::TextButton ? dynamic_cast<TTextBttnObject*>(object)
+                                                   : nullptr;
 }
 
 bool ActsOn(MouseButton button) {

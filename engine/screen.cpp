@@ -68,7 +68,7 @@ void TScreen::ReadDefinition(LineReader& file) {
     while (file.ReadLine(line)) {
         TrimLeadingBlanks(line);
         switch (ClassifyDefinitionLine(line)) {
-            case 1: {
+            case DefinitionTag::ScriptInfo: {
                 const std::string type = UpperCase(ReadStrAttr("TYPE=\"", line, "Normal"));
                 if (type.find("RANDOMPICTURE") != std::string::npos) {
                     ScriptType = ScriptKind::RandomPicture;
@@ -79,14 +79,14 @@ void TScreen::ReadDefinition(LineReader& file) {
                 }
                 break;
             }
-            case 2: {
+            case DefinitionTag::RandomBox: {
                 RandomBox.reset();
                 const std::string file = ReadStrAttr("FILE=\"", line, "");
-                RandomBox.reset(TRandomDataObject::CreateFromFile(
-                    0, 0, 0, 0, ScriptDir + "\\" + file, ScriptDir, -1, window_.Exercises()));
+                RandomBox = TRandomDataObject::CreateFromFile(0, 0, 0, 0, ScriptDir + "\\" + file,
+                                                              ScriptDir, -1, window_.Exercises());
                 break;
             }
-            case 5: return;
+            case DefinitionTag::End: return;
             default: break;
         }
     }
@@ -136,15 +136,15 @@ bool TScreen::FindNext(const std::string& tag, bool fromStart, std::string* foun
 
 namespace {
 
-template <class Classifier>
-ClassifiedLine NextClassified(const std::vector<std::string>& lines, int& cursor,
-                              Classifier classify) {
-    ClassifiedLine result;
+template <class CodeType>
+Classified<CodeType> NextClassified(const std::vector<std::string>& lines, int& cursor,
+                                    CodeType (*classify)(std::string_view)) {
+    Classified<CodeType> result;
     const std::string* taken = nullptr;
     while (cursor < static_cast<int>(lines.size())) {
         taken = &lines[static_cast<std::size_t>(cursor++)];
         result.Code = classify(*taken);
-        if (result.Code != 0) break;
+        if (result.Code != CodeType::None) break;
     }
     if (taken != nullptr) result.Line = *taken;
     return result;
@@ -152,11 +152,11 @@ ClassifiedLine NextClassified(const std::vector<std::string>& lines, int& cursor
 
 }  // namespace
 
-ClassifiedLine TScreen::NextElementLine() {
+Classified<ElementKind> TScreen::NextElementLine() {
     return NextClassified(Lines, LineCursor, ClassifyElementLine);
 }
 
-ClassifiedLine TScreen::NextCommandLine() {
+Classified<CommandCode> TScreen::NextCommandLine() {
     return NextClassified(Lines, LineCursor, ClassifyCommandLine);
 }
 
@@ -194,7 +194,7 @@ int TScreen::RandomPage() {
 // still in place.
 void TScreen::FreePageObjects() {
     for (TMainObject* object : Objects) {
-        if (object == nullptr || object->Kind != 18) continue;
+        if (object == nullptr || object->Kind != ElementKind::VariableBox) continue;
         auto* variables = dynamic_cast<TRamBoxObject*>(object);
         if (variables != nullptr && variables->HasVariables()) variables->SaveVariables();
     }

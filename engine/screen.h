@@ -9,6 +9,7 @@
 
 #include "engine/block_index.h"
 #include "engine/main_window.h"
+#include "engine/tags.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
 #include "objects/random_box.h"
@@ -27,13 +28,14 @@ struct TPageSetting {
     std::int32_t PageWidth = 800;
     std::int32_t PageHeight = 600;
     std::uint32_t PageColor = 0xFFFFFF;
-    std::uint8_t WinStyle = 2;  // 0 no border, 1 fixed single border, 2 sizeable
+    BorderStyle WinStyle = BorderStyle::Sizeable;
     bool FullSize = false;
 };
 
 // A classified script line: its element kind or command code, and the line itself.
-struct ClassifiedLine {
-    int Code = 0;
+template <class CodeType>
+struct Classified {
+    CodeType Code{};
     std::string Line;
 };
 
@@ -50,8 +52,8 @@ class TScreen {
     // Searches from LineCursor (or from the top) for a line holding tag and ID="id".
     bool LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found = nullptr);
     bool FindNext(const std::string& tag, bool fromStart, std::string* found = nullptr);
-    ClassifiedLine NextElementLine();
-    ClassifiedLine NextCommandLine();
+    Classified<ElementKind> NextElementLine();
+    Classified<CommandCode> NextCommandLine();
     void ExecuteBlock(BlockPart part, int id);
     int RandomPage();
     void ClearPage();
@@ -65,7 +67,8 @@ class TScreen {
     TMainObject* FindObject(int id);
     // True when the page must be redrawn.
     bool ExecuteCommand(int id, const std::string& doText, const std::string& commandText);
-    void ScriptBoxCommand(int elementId, int operation);
+    // Opens (ExecuteScriptBox) or closes (CloseScriptBox) the first box of the element.
+    void ScriptBoxCommand(int elementId, ExecuteOperation operation);
     // The variable operations of a <RAMEXECUTE line.
     void RamExecute(std::string& line);
     // The random exercise operations of a <RANDOMEXECUTE line: true when the line asks for a
@@ -73,6 +76,10 @@ class TScreen {
     bool RandomExecute(std::string& line, int& page);
     void PrintPage();
     void ApplyWindowStyle();
+    // Sets a script box's pixel rectangle from its place in page units at this screen's scale.
+    void PlaceBox(TScreen& box) const;
+
+    MainWindow& Window() const { return window_; }
 
     // Scale and page buffer; with recompute a script box fits its page setting into its box.
     void Resize(bool recompute);
@@ -123,10 +130,6 @@ class TScreen {
 
   private:
     void FreePageObjects();
-    void MakeScriptBox(std::string& line);
-    void ReadFontSetting(std::string& line);
-    void LoadBackground(std::string& line);
-    void ReadPageSetting(std::string& line);
     bool Inside(const TMainObject& object, int x, int y) const;
     void Unhighlight(TMainObject& object, int x, int y);
 

@@ -5,52 +5,118 @@
 namespace kinetra {
 namespace {
 
+template <class Code>
 struct Tag {
     std::string_view Text;
-    int Code;
+    Code Value;
 };
 
-constexpr Tag kDefinitionTags[] = {
-    {"<SCRIPTINFO", 1},  {"<RANDOMBOX", 2},   {"<PAGESETTING", 3},
-    {"<FONTSETTING", 4}, {"</DEFINITION", 5},
+using D = DefinitionTag;
+constexpr Tag<D> kDefinitionTags[] = {
+    {"<SCRIPTINFO", D::ScriptInfo},   {"<RANDOMBOX", D::RandomBox},
+    {"<PAGESETTING", D::PageSetting}, {"<FONTSETTING", D::FontSetting},
+    {"</DEFINITION", D::End},
 };
 
-constexpr Tag kElementTags[] = {
-    {"<RAMBOX ", 18},  {"<RANDOMPICT", 7}, {"<RANDOMBOX", 20},   {"<ANIMATION", 14},
-    {"<BTTN", 2},      {"<COUNTER", 13},   {"<FONTSETTING", 10}, {"<BACKGROUND", 11},
-    {"<MOVIE", 12},    {"<PICTURE", 6},    {"<PAGESETTING", 9},  {"<PAINTBOX", 8},
-    {"<RUN", 21},      {"<TEXT", 5},       {"<TXTFIELD", 4},     {"<TXTBTTN", 3},
-    {"<EVENTBOX", 16}, {"<SCRIPTBOX", 17}, {"<MEMORYBOX", 19},
+using E = ElementKind;
+constexpr Tag<E> kElementTags[] = {
+    {"<RAMBOX ", E::VariableBox},
+    {"<RANDOMPICT", E::RandomPicture},
+    {"<RANDOMBOX", E::RandomExerciseBox},
+    {"<ANIMATION", E::Animation},
+    {"<BTTN", E::PictureButton},
+    {"<COUNTER", E::Counter},
+    {"<FONTSETTING", E::FontSetting},
+    {"<BACKGROUND", E::Background},
+    {"<MOVIE", E::Movie},
+    {"<PICTURE", E::Picture},
+    {"<PAGESETTING", E::PageSetting},
+    {"<PAINTBOX", E::PaintBox},
+    {"<RUN", E::RunSection},
+    {"<TEXT", E::Text},
+    {"<TXTFIELD", E::TextField},
+    {"<TXTBTTN", E::TextButton},
+    {"<EVENTBOX", E::EventBox},
+    {"<SCRIPTBOX", E::ScriptBox},
+    {"<MEMORYBOX", E::MemoryGame},
 };
 
-constexpr Tag kCommandTags[] = {
-    {"<PRINT", 22},      {"<CLOSEALL", 21},  {"<DELAY", 7},     {"<RESETZERODELAY", 9},
-    {"<ZERODELAY", 8},   {"</RUN", 1},       {"</SUB", 1},      {"</PAGE", 1},
-    {"<OPEN", 3},        {"<INCCOUNTER", 4}, {"<MOVIEGO", 6},   {"<MOVECURSOR", 19},
-    {"<EXECUTE", 5},     {"<SETCURSOR", 18}, {"<STOPAPP", 2},   {"<RANDOMEXECUTE", 24},
-    {"<RAMEXECUTE", 23}, {"<WRITEINI", 25},  {"<MIDILOAD", 11}, {"<MIDIPLAY", 16},
-    {"<MIDIRANDOM", 12}, {"<MIDIAGAIN", 13}, {"<MIDIEASY", 14}, {"<MIDICHECKEXAMPLE", 15},
-    {"<PLAYWAVE", 17},
+using C = CommandCode;
+constexpr Tag<C> kCommandTags[] = {
+    {"<PRINT", C::Print},
+    {"<CLOSEALL", C::CloseAll},
+    {"<DELAY", C::Delay},
+    {"<RESETZERODELAY", C::ResetZeroDelay},
+    {"<ZERODELAY", C::ZeroDelay},
+    {"</RUN", C::EndRun},
+    {"</SUB", C::EndRun},
+    {"</PAGE", C::EndRun},
+    {"<OPEN", C::Open},
+    {"<INCCOUNTER", C::IncCounter},
+    {"<MOVIEGO", C::MovieGo},
+    {"<MOVECURSOR", C::MoveCursor},
+    {"<EXECUTE", C::Execute},
+    {"<SETCURSOR", C::SetCursor},
+    {"<STOPAPP", C::StopApp},
+    {"<RANDOMEXECUTE", C::RandomExecute},
+    {"<RAMEXECUTE", C::RamExecute},
+    {"<WRITEINI", C::WriteIni},
+    {"<MIDILOAD", C::MidiLoad},
+    {"<MIDIPLAY", C::MidiPlay},
+    {"<MIDIRANDOM", C::MidiRandom},
+    {"<MIDIAGAIN", C::MidiAgain},
+    {"<MIDIEASY", C::MidiEasy},
+    {"<MIDICHECKEXAMPLE", C::MidiCheckExample},
+    {"<PLAYWAVE", C::PlayWave},
 };
 
-template <std::size_t N>
-int Classify(const Tag (&table)[N], std::string_view line) {
-    for (const Tag& tag : table) {
-        if (ContainsIgnoringCase(line, tag.Text)) return tag.Code;
+using X = ExecuteOperation;
+constexpr Tag<X> kExecuteWords[] = {
+    {"SETVISIBLE", X::SetVisible},           {"SETTEXT", X::SetText},
+    {"EXECUTEEVENTBOX", X::ExecuteEventBox}, {"EXECUTESCRIPTBOX", X::ExecuteScriptBox},
+    {"CLOSESCRIPTBOX", X::CloseScriptBox},
+};
+
+using R = RamOperation;
+constexpr Tag<R> kRamWords[] = {
+    {"ADDENTER", R::AddEnter}, {"SETENTER", R::SetEnter}, {"ADDFROM", R::AddFrom},
+    {"SUBFROM", R::SubFrom},   {"SETFROM", R::SetFrom},   {"WRITETO", R::WriteTo},
+};
+
+using Q = RandomOperation;
+constexpr Tag<Q> kRandomWords[] = {
+    {"CHECK", Q::Check},
+    {"NEXT", Q::Next},
+    {"EXECUTE", Q::Execute},
+};
+
+template <class Code, std::size_t N>
+Code Classify(const Tag<Code> (&table)[N], std::string_view line) {
+    for (const Tag<Code>& tag : table) {
+        if (ContainsIgnoringCase(line, tag.Text)) return tag.Value;
     }
-    return 0;
+    return Code::None;
 }
 
 }  // namespace
 
-int ClassifyDefinitionLine(std::string_view line) {
+DefinitionTag ClassifyDefinitionLine(std::string_view line) {
     return Classify(kDefinitionTags, line);
 }
-int ClassifyElementLine(std::string_view line) {
+ElementKind ClassifyElementLine(std::string_view line) {
     return Classify(kElementTags, line);
 }
-int ClassifyCommandLine(std::string_view line) {
+CommandCode ClassifyCommandLine(std::string_view line) {
     return Classify(kCommandTags, line);
+}
+ExecuteOperation ClassifyExecuteOperation(std::string_view doText) {
+    return Classify(kExecuteWords, doText);
+}
+RamOperation ClassifyRamOperation(std::string_view rest) {
+    return Classify(kRamWords, rest);
+}
+RandomOperation ClassifyRandomOperation(std::string_view line) {
+    return Classify(kRandomWords, line);
 }
 
 }  // namespace kinetra

@@ -181,7 +181,8 @@ void TZub_Player::PlayExample(std::int32_t exampleIndex, std::int32_t firstEvent
         std::uint8_t key = event->Key();
         if (event->Status() == 128 || event->Status() == 144)
             key = CheckedNarrow<std::uint8_t>(CheckedAdd(CheckedSub(key, 60), keyBase));
-        s.PlayList.Add(new TMIDIObject(event->Ticker, event->Status(), key, event->Value()));
+        s.PlayList.Add(
+            std::make_unique<TMIDIObject>(event->Ticker, event->Status(), key, event->Value()));
     }
     s.PlayList.PlayCursor = 0;
     SendShortMessage(kAllNotesOff);

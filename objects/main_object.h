@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "objects/element_kind.h"
+
 namespace kinetra {
 
 namespace gfx {
@@ -24,8 +26,13 @@ class TMainObject {
     // box) draws nothing.
     virtual void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
                       double yScale);
+    // Paints the object onto a printed page; objects that print as they show use Draw.
+    virtual void PrintDraw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                           double yScale) {
+        Draw(canvas, scriptDir, xScale, yScale);
+    }
 
-    std::uint8_t Kind = 0;
+    ElementKind Kind = ElementKind::None;
     int ID = 0;
     std::string Name;
     int X = 0;

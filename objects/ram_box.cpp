@@ -9,7 +9,7 @@ namespace kinetra {
 
 TRamBoxObject::TRamBoxObject(int x, int y, int width, int height, std::string name, int id)
     : TMainObject(x, y, width, height, std::move(name), id) {
-    Kind = 18;
+    Kind = ElementKind::VariableBox;
 }
 
 void TRamBoxObject::LoadVariables(const std::string& dir) {
@@ -25,8 +25,8 @@ void TRamBoxObject::LoadVariables(const std::string& dir) {
         const std::string type = UpperCase(ReadStrAttr("TYPE=\"", line, "S"));
         std::string value = ReadStrAttr("VALUE=\"", line, "0");
         std::string text = ReadStrAttr("TEXT=\"", line, "");
-        Variables.Add(new TRamObject(std::move(name), type == "S" ? 0 : 1, std::move(value),
-                                     std::move(text)));
+        Variables.Add(std::make_unique<TRamObject>(std::move(name), type == "S" ? 0 : 1,
+                                                   std::move(value), std::move(text)));
     }
 }
 

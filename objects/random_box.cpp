@@ -11,51 +11,44 @@ namespace kinetra {
 TRandomDataObject::TRandomDataObject(int x, int y, int width, int height, const std::string& name,
                                      int id, ExercisePlayer& player)
     : TMainObject(x, y, width, height, name, id), player_(player) {
-    Kind = 20;
+    Kind = ElementKind::RandomExerciseBox;
 }
 
-TRandomDataObject* TRandomDataObject::CreateFromFile(int x, int y, int width, int height,
-                                                     const std::string& name,
-                                                     const std::string& dir, int id,
-                                                     ExercisePlayer& player) {
-    auto* box = new TRandomDataObject(x, y, width, height, name, id, player);
-    try {
-        const std::string path = RemoveFileExt(name) + ".RDI";
-        if (!FileExists(path)) return box;
-        LineReader file(path);
-        std::string line;
-        while (file.ReadLine(line)) {
-            line = UpperCase(line);
-            TrimLeadingBlanks(line);
-            if (line.starts_with("<RANDOM ")) {
-                box->ReadSettings(line, dir);
-            } else if (box->BoxMode == RandomBoxMode::Pictures && line.starts_with("<ADDPICTURE")) {
-                auto* entry = new TPictData;
-                box->Entries.Add(entry);
-                entry->Answer = ReadIntAttr("ANSWER=\"", line, 1);
-                entry->Picture = ReadIntAttr("PICTURE=\"", line, 1);
-                entry->Page = ReadIntAttr("PAGE=\"", line, 1);
-            } else if (box->MidiMode() && line.starts_with("<ADDMIDI")) {
-                const bool midiFile = box->BoxMode == RandomBoxMode::MidiFile;
-                auto* entry = new TMidiData;
-                box->Entries.Add(entry);
-                entry->EntryName = ReadStrAttr("NAME=\"", line, "");
-                entry->Answer = ReadIntAttr("ANSWER=\"", line, 1);
-                entry->Locator = ReadIntAttr(midiFile ? "BAR=\"" : "EXAMPLE=\"", line, 1);
-                entry->StartAt = ReadIntAttr(midiFile ? "BEAT=\"" : "START=\"", line, 1);
-                entry->Length = ReadIntAttr(midiFile ? "NBEAT=\"" : "NMSG=\"", line, 1);
-                entry->EasyShift =
-                    ReadIntAttr(midiFile ? "NBEATFOREASY=\"" : "NMSGFOREASY=\"", line, 1);
-                entry->Span = CheckedAdd(entry->Length, entry->EasyShift);
-                if (midiFile) box->BlockBars = CheckedAdd(box->BlockBars, entry->Span);
-            }
+std::unique_ptr<TRandomDataObject> TRandomDataObject::CreateFromFile(int x, int y, int width,
+                                                                     int height,
+                                                                     const std::string& name,
+                                                                     const std::string& dir, int id,
+                                                                     ExercisePlayer& player) {
+    std::unique_ptr<TRandomDataObject> box(
+        new TRandomDataObject(x, y, width, height, name, id, player));
+    const std::string path = RemoveFileExt(name) + ".RDI";
+    if (!FileExists(path)) return box;
+    LineReader file(path);
+    std::string line;
+    while (file.ReadLine(line)) {
+        line = UpperCase(line);
+        TrimLeadingBlanks(line);
+        if (line.starts_with("<RANDOM ")) {
+            box->ReadSettings(line, dir);
+        } else if (box->BoxMode == RandomBoxMode::Pictures && line.starts_with("<ADDPICTURE")) {
+            auto& entry = box->Entries.Add(std::make_unique<TPictData>());
+            entry.Answer = ReadIntAttr("ANSWER=\"", line, 1);
+            entry.Picture = ReadIntAttr("PICTURE=\"", line, 1);
+            entry.Page = ReadIntAttr("PAGE=\"", line, 1);
+        } else if (box->MidiMode() && line.starts_with("<ADDMIDI")) {
+            const bool midiFile = box->BoxMode == RandomBoxMode::MidiFile;
+            auto& entry = box->Entries.Add(std::make_unique<TMidiData>());
+            entry.EntryName = ReadStrAttr("NAME=\"", line, "");
+            entry.Answer = ReadIntAttr("ANSWER=\"", line, 1);
+            entry.Locator = ReadIntAttr(midiFile ? "BAR=\"" : "EXAMPLE=\"", line, 1);
+            entry.StartAt = ReadIntAttr(midiFile ? "BEAT=\"" : "START=\"", line, 1);
+            entry.Length = ReadIntAttr(midiFile ? "NBEAT=\"" : "NMSG=\"", line, 1);
+            entry.EasyShift = ReadIntAttr(midiFile ? "NBEATFOREASY=\"" : "NMSGFOREASY=\"", line, 1);
+            entry.Span = CheckedAdd(entry.Length, entry.EasyShift);
+            if (midiFile) box->BlockBars = CheckedAdd(box->BlockBars, entry.Span);
         }
-        if (box->MidiMode())
-            box->BlockBars = box->BarOrKey <= 0 ? 1 : box->BlockBars / box->BarOrKey;
-    } catch (...) {
-        delete box;
-        throw;
     }
+    if (box->MidiMode()) box->BlockBars = box->BarOrKey <= 0 ? 1 : box->BlockBars / box->BarOrKey;
     return box;
 }
 

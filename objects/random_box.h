@@ -4,6 +4,7 @@
 // MIDI file or a range of an example, lets the student hear it again or in an easier
 // variant, and checks the answer. It draws nothing.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "objects/exercise_player.h"
@@ -44,9 +45,10 @@ class TRandomDataObject : public TMainObject {
   public:
     // Reads the RDI file beside name (its extension replaced by .RDI); in the MIDI modes
     // loads the player with the file the RDI file names, relative to dir.
-    static TRandomDataObject* CreateFromFile(int x, int y, int width, int height,
-                                             const std::string& name, const std::string& dir,
-                                             int id, ExercisePlayer& player);
+    static std::unique_ptr<TRandomDataObject> CreateFromFile(int x, int y, int width, int height,
+                                                             const std::string& name,
+                                                             const std::string& dir, int id,
+                                                             ExercisePlayer& player);
 
     std::int32_t PickPicture();
     void NextExample();

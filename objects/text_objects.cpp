@@ -8,8 +8,6 @@ namespace kinetra {
 
 namespace {
 
-constexpr std::uint8_t kTextKind = 5;
-constexpr std::uint8_t kTextButtonKind = 3;
 constexpr double kScreenFont = 0.0;
 constexpr double kPrintFont = 1.0;
 
@@ -22,7 +20,7 @@ bool Highlights(MouseButton button) {
 
 TTextObject::TTextObject(int x, int y, int width, int height, std::string text, int id)
     : TMainObject(x, y, width, height, std::move(text), id) {
-    Kind = kTextKind;
+    Kind = ElementKind::Text;
 }
 
 void TTextObject::Draw(gfx::Canvas& canvas, const std::string&, double xScale, double yScale) {
@@ -41,7 +39,7 @@ void TTextObject::PrintDraw(gfx::Canvas& canvas, const std::string&, double xSca
 
 TTextBttnObject::TTextBttnObject(int x, int y, int width, int height, std::string text, int id)
     : TMainObject(x, y, width, height, std::move(text), id) {
-    Kind = kTextButtonKind;
+    Kind = ElementKind::TextButton;
 }
 
 void TTextBttnObject::SetFontSetting(const TFontSetting& font) {

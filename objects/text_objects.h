@@ -18,7 +18,8 @@ class TTextObject : public TMainObject {
     void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
               double yScale) override;
     // Instead of Draw when a page is printed: the font's own point size, print spacing.
-    void PrintDraw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale, double yScale);
+    void PrintDraw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                   double yScale) override;
 
     // Fixed when the page is built; later font lines of the script do not reach it.
     TFontSetting FontSetting;
@@ -36,7 +37,8 @@ class TTextBttnObject : public TMainObject {
     void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
               double yScale) override;
     // Instead of Draw when a page is printed; the highlight plays no part on paper.
-    void PrintDraw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale, double yScale);
+    void PrintDraw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                   double yScale) override;
 
     void MouseDown(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
                    const std::string& scriptDir);

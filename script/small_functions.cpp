@@ -36,8 +36,9 @@ std::string FileExtension(std::string_view fileName) {
 std::int32_t TextToInt(const std::string& text) {
     std::size_t at = 0;
     bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-        negative = text[at] == '-';
+    // An optional minus sign, then digits: a plus sign is as foreign as any other letter.
+    if (at < text.size() && text[at] == '-') {
+        negative = true;
         ++at;
     }
     if (at == text.size()) RaiseNotAnInteger(text);

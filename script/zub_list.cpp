@@ -9,4 +9,10 @@ void RaiseListIndexError(std::ptrdiff_t index) {
         std::to_string(index) + ")");
 }
 
+void RaiseNullItemError() {
+    throw Error(
+        "Der Liste wurde kein Objekt \xFC"
+        "bergeben");
+}
+
 }  // namespace kinetra

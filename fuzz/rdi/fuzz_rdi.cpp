@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountingPlayer player;
     std::unique_ptr<kinetra::TRandomDataObject> box;
     try {
-        box.reset(kinetra::TRandomDataObject::CreateFromFile(
+        box = kinetra::TRandomDataObject::CreateFromFile(
             0, 0, 0, 0, kinetra::fuzzing::ScratchFolder() + "\\box.txt",
-            kinetra::fuzzing::ScratchFolder(), 1, player));
+            kinetra::fuzzing::ScratchFolder(), 1, player);
     } catch (const kinetra::Error&) {
         return 0;
     }

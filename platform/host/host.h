@@ -43,8 +43,9 @@ class Host {
     // Queued behind the current event, never delivered from inside it.
     virtual void PostStopMessage(StopMessage message) = 0;
 
-    // The one delay timer. Every call restarts its countdown; an interval of 0 never ticks,
-    // and ticks that could not be delivered in time do not pile up.
+    // The one delay timer. A changed interval or enabling a stopped timer starts a fresh
+    // countdown; the same interval on a running timer keeps its phase. An interval of 0 never
+    // ticks, and ticks that could not be delivered in time do not pile up.
     virtual void SetDelayTimer(std::uint32_t intervalMs, bool enabled) = 0;
 
     // Modal message box with an OK button; the text is Windows-1252.

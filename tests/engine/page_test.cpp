@@ -44,7 +44,7 @@ struct PageFixture : ::testing::Test {
     std::string Texts() {
         std::string texts;
         for (TMainObject* o : screen->Objects)
-            texts += std::to_string(o->Kind) + ":" + o->Name + ";";
+            texts += std::to_string(static_cast<int>(o->Kind)) + ":" + o->Name + ";";
         return texts;
     }
 
@@ -119,7 +119,7 @@ TEST_F(PageFixture, PageSettingShapesTheWindowOnlyBeforeItIsShown) {
     EXPECT_EQ(log.str().find("window style=1"), std::string::npos);
     EXPECT_EQ(host->OuterWidth(), 400);
     EXPECT_EQ(screen->XScale, 0.5);
-    EXPECT_EQ(screen->PageSetting.WinStyle, 1);
+    EXPECT_EQ(screen->PageSetting.WinStyle, BorderStyle::Single);
 }
 
 TEST_F(PageFixture, FullSizeTakesTheScreen) {
@@ -269,9 +269,9 @@ TEST_F(PageFixture, NestedScriptBoxesLandOnTheWindowAtTheirOwnNumbers) {
         "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" COLOR=\"255\" FULLSIZE=\"F\">\n"
         "<SCRIPTBOX ID=\"1\" X=\"100\" Y=\"100\" WIDTH=\"400\" HEIGHT=\"300\" "
         "FILE=\"outer.txt\">\n<RUN>\n</RUN>\n");
-    screen->ScriptBoxCommand(1, 4);
+    screen->ScriptBoxCommand(1, ExecuteOperation::ExecuteScriptBox);
     TScreen& outer = *screen->ScriptBoxes.Items(0);
-    outer.ScriptBoxCommand(2, 4);
+    outer.ScriptBoxCommand(2, ExecuteOperation::ExecuteScriptBox);
     TScreen& inner = *outer.ScriptBoxes.Items(0);
     EXPECT_EQ(inner.PixelLeft, 50) << "measured from its parent's corner";
     screen->Draw(true);

@@ -22,6 +22,12 @@ namespace {
 using testing::TempDir;
 using testing::TestWindow;
 
+// A classifier as the number its enum keeps.
+template <auto Classify>
+int Numbered(std::string_view line) {
+    return static_cast<int>(Classify(line));
+}
+
 struct ScreenFixture : ::testing::Test {
     // Loads script text as the main screen and returns what the log shows.
     std::string Load(const std::string& script, bool startPageOn = true) {
@@ -157,14 +163,14 @@ TEST_F(ScreenFixture, SectionsAreSearchedOnAcrossLaterBlocks) {
 TEST_F(ScreenFixture, NextLineReadersPassOverUnclassifiedLines) {
     Load("<PAGE ID=\"1\">\n<FIRST>\nnoise\n<TEXT ID=\"1\">\n<RUN>\n<DELAY WAIT=\"5\">\n");
     screen.LineCursor = 0;
-    ClassifiedLine element = screen.NextElementLine();
-    EXPECT_EQ(element.Code, 5);
+    Classified<ElementKind> element = screen.NextElementLine();
+    EXPECT_EQ(element.Code, ElementKind::Text);
     EXPECT_EQ(element.Line, "<TEXT ID=\"1\">");
     EXPECT_EQ(screen.LineCursor, 4);
-    EXPECT_EQ(screen.NextElementLine().Code, 21);
-    EXPECT_EQ(screen.NextCommandLine().Code, 7);
-    ClassifiedLine end = screen.NextCommandLine();
-    EXPECT_EQ(end.Code, 0);
+    EXPECT_EQ(screen.NextElementLine().Code, ElementKind::RunSection);
+    EXPECT_EQ(screen.NextCommandLine().Code, CommandCode::Delay);
+    Classified<CommandCode> end = screen.NextCommandLine();
+    EXPECT_EQ(end.Code, CommandCode::None);
     EXPECT_EQ(screen.LineCursor, 6);
 }
 
@@ -223,31 +229,43 @@ TEST_F(ScreenFixture, BadScriptsLoadWithoutHarm) {
     }
 }
 
+// Each table keeps the numbers lessons are classified by.
 TEST(Tags, FirstTagInTableOrderWins) {
     struct Case {
         int (*classify)(std::string_view);
         std::string line;
         int code;
     } cases[] = {
-        {ClassifyElementLine, "<RAMBOX ID=\"1\">", 18},
-        {ClassifyElementLine, "<RAMBOX>", 0},                  // needs the blank
-        {ClassifyElementLine, "<TEXT TEXT=\"<RUN\\0\">", 21},  // a text holding <RUN
-        {ClassifyElementLine, "<RANDOMPICTURE ID=\"1\">", 7},
-        {ClassifyElementLine, "<TXTBTTN ID=\"1\">", 3},
-        {ClassifyElementLine, "<TXTFIELD>", 4},
-        {ClassifyElementLine, "<SCRIPTBOX ID=\"2\">", 17},
-        {ClassifyCommandLine, "<RANDOMEXECUTE NEXT>", 24},
-        {ClassifyCommandLine, "<EXECUTE DO=\"<RANDOMEXECUTE\">", 5},  // earlier tag wins
-        {ClassifyCommandLine, "<RESETZERODELAY>", 9},
-        {ClassifyCommandLine, "<ZERODELAY WAIT=\"5\">", 8},
-        {ClassifyCommandLine, "<PRINT></RUN>", 22},
-        {ClassifyCommandLine, "</PAGE>", 1},
-        {ClassifyCommandLine, "<MIDICHECKEXAMPLE>", 15},
-        {ClassifyCommandLine, "<WRITEINI NAME=\"ON\">", 25},
-        {ClassifyCommandLine, "<TEXT>", 0},
-        {ClassifyDefinitionLine, "<SCRIPTINFO TYPE=\"<RANDOMBOX\">", 1},
-        {ClassifyDefinitionLine, "</DEFINITION>", 5},
-        {ClassifyDefinitionLine, "<PAGE>", 0},
+        {Numbered<ClassifyElementLine>, "<RAMBOX ID=\"1\">", 18},
+        {Numbered<ClassifyElementLine>, "<RAMBOX>", 0},                  // needs the blank
+        {Numbered<ClassifyElementLine>, "<TEXT TEXT=\"<RUN\\0\">", 21},  // a text holding <RUN
+        {Numbered<ClassifyElementLine>, "<RANDOMPICTURE ID=\"1\">", 7},
+        {Numbered<ClassifyElementLine>, "<TXTBTTN ID=\"1\">", 3},
+        {Numbered<ClassifyElementLine>, "<TXTFIELD>", 4},
+        {Numbered<ClassifyElementLine>, "<SCRIPTBOX ID=\"2\">", 17},
+        {Numbered<ClassifyElementLine>, "<bttn name=\"a.bmp\">", 2},
+        {Numbered<ClassifyElementLine>, "<MEMORYBOX ID=\"3\">", 19},
+        {Numbered<ClassifyCommandLine>, "<RANDOMEXECUTE NEXT>", 24},
+        {Numbered<ClassifyCommandLine>, "<EXECUTE DO=\"<RANDOMEXECUTE\">", 5},  // earlier tag wins
+        {Numbered<ClassifyCommandLine>, "<RESETZERODELAY>", 9},
+        {Numbered<ClassifyCommandLine>, "<ZERODELAY WAIT=\"5\">", 8},
+        {Numbered<ClassifyCommandLine>, "<PRINT></RUN>", 22},
+        {Numbered<ClassifyCommandLine>, "</PAGE>", 1},
+        {Numbered<ClassifyCommandLine>, "<MIDICHECKEXAMPLE>", 15},
+        {Numbered<ClassifyCommandLine>, "<WRITEINI NAME=\"ON\">", 25},
+        {Numbered<ClassifyCommandLine>, "<TEXT>", 0},
+        {Numbered<ClassifyDefinitionLine>, "<SCRIPTINFO TYPE=\"<RANDOMBOX\">", 1},
+        {Numbered<ClassifyDefinitionLine>, "</DEFINITION>", 5},
+        {Numbered<ClassifyDefinitionLine>, "<PAGE>", 0},
+        {Numbered<ClassifyExecuteOperation>, "exe_closescriptbox", 5},
+        {Numbered<ClassifyExecuteOperation>, "SETVISIBLE SETTEXT", 1},
+        {Numbered<ClassifyExecuteOperation>, "exe_Null", 0},
+        {Numbered<ClassifyRamOperation>, " SUBFROM ADDENTER", 1},
+        {Numbered<ClassifyRamOperation>, "writeto", 6},
+        {Numbered<ClassifyRandomOperation>, "<RANDOMEXECUTE NEXT CHECK>", 2},
+        {Numbered<ClassifyRandomOperation>, "<RANDOMEXECUTE next>", 1},
+        {Numbered<ClassifyRandomOperation>, "<RANDOMEXECUTE COMMAND=\"AGAIN\">", 3},
+        {Numbered<ClassifyRandomOperation>, "<RANDOM>", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.classify(c.line), c.code) << c.line;
@@ -259,9 +277,9 @@ TEST(ScreenLifecycle, ClearPageFreesObjectsAndBoxesButKeepsTheScript) {
     TestWindow window{host};
     TScreen screen{window};
     screen.Lines = {"<PAGE ID=\"1\">"};
-    screen.Objects.Add(new TMainObject(0, 0, 10, 10, "a", 1));
-    screen.Objects.Add(nullptr);
-    screen.ScriptBoxes.Add(new TScreen(window));
+    screen.Objects.Add(std::make_unique<TMainObject>(0, 0, 10, 10, "a", 1));
+    screen.Objects.AddEntry(nullptr);
+    screen.ScriptBoxes.Add(std::make_unique<TScreen>(window));
     screen.HasBackground = true;
     screen.ClearPage();
     EXPECT_EQ(screen.Objects.Count(), 0);

@@ -49,15 +49,23 @@ struct HostFixture : ::testing::Test {
     ScriptedEvents events{host};
 };
 
-TEST_F(HostFixture, DelayTimerTicksAtItsIntervalAndRestartsWhenSet) {
+TEST_F(HostFixture, DelayTimerRestartsOnlyForAChangedIntervalOrWhenEnabledAgain) {
     events.onCreate = [&] { host.SetDelayTimer(200, true); };
     host.Start(events);
     host.Wait(450);
     EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400}));
-    host.SetDelayTimer(300, true);  // at 450: the countdown starts again
-    host.Wait(400);
-    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400, 750}));
-    EXPECT_EQ(host.Now(), 850u);
+    host.SetDelayTimer(200, true);  // at 450, the same interval: the phase stays
+    host.Wait(200);
+    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400, 600}));
+    host.SetDelayTimer(300, true);  // at 650, a new interval: the countdown starts again
+    host.Wait(300);
+    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400, 600, 950}));
+    host.SetDelayTimer(300, false);  // at 950: stopped, then enabled at 1050 afresh
+    host.Wait(100);
+    host.SetDelayTimer(300, true);
+    host.Wait(350);
+    EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{200, 400, 600, 950, 1350}));
+    EXPECT_EQ(host.Now(), 1400u);
 }
 
 TEST_F(HostFixture, DelayTimerWithIntervalZeroOrDisabledNeverTicks) {

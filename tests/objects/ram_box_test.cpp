@@ -77,6 +77,14 @@ TEST_F(RamBoxFixture, IntegerArithmeticFollowsTheCleanedNumbers) {
     EXPECT_THROW(box.AddToVariable("n", "1"), Error);
     EXPECT_EQ(box.GetVariable("n"), "2147483647");
 
+    // A stored value is an optional minus sign and digits; a plus sign is not a number.
+    Load("<VAR NAME=\"p\" TYPE=\"I\" VALUE=\"+5\">\n<VAR NAME=\"m\" TYPE=\"I\" VALUE=\"-5\">\n");
+    EXPECT_THROW(box.AddToVariable("p", "1"), Error);
+    EXPECT_EQ(box.GetVariable("p"), "+5");
+    box.AddToVariable("m", "1");
+    EXPECT_EQ(box.GetVariable("m"), "-4");
+    Load("<VAR NAME=\"n\" TYPE=\"I\" VALUE=\"10\">\n<VAR NAME=\"s\" TYPE=\"S\" VALUE=\"x\">\n");
+
     box.AddToVariable("s", "5");
     box.SubtractFromVariable("s", "5");
     EXPECT_EQ(box.GetVariable("s"), "x");

@@ -17,8 +17,8 @@ using testing::TempDir;
 struct RandomBoxFixture : ::testing::Test {
     TRandomDataObject& Make(const std::string& rdi) {
         dir.Write("uebung.rdi", rdi);
-        box.reset(TRandomDataObject::CreateFromFile(1, 2, 3, 4, dir.Path() + "\\uebung.txt",
-                                                    dir.Path(), 5, player));
+        box = TRandomDataObject::CreateFromFile(1, 2, 3, 4, dir.Path() + "\\uebung.txt", dir.Path(),
+                                                5, player);
         return *box;
     }
     std::string Last() const { return player.calls.empty() ? "" : player.calls.back(); }
@@ -156,8 +156,8 @@ TEST_F(RandomBoxFixture, EntriesOfAnEarlierModeStayButAreNeverPlayed) {
 }
 
 TEST_F(RandomBoxFixture, WithoutItsFileTheBoxIsEmpty) {
-    box.reset(TRandomDataObject::CreateFromFile(0, 0, 0, 0, dir.Path() + "\\none.txt", dir.Path(),
-                                                -1, player));
+    box = TRandomDataObject::CreateFromFile(0, 0, 0, 0, dir.Path() + "\\none.txt", dir.Path(), -1,
+                                            player);
     EXPECT_EQ(box->BoxMode, RandomBoxMode::None);
     EXPECT_EQ(box->PickPicture(), 1);
     box->NextExample();

@@ -44,11 +44,11 @@ class TextButtonTest : public test_support::CalibratedTest {
 
 TEST(TextObjects, CreateSetsKindAndStartState) {
     TTextObject text(1, 2, 3, 4, "Hello", 5);
-    EXPECT_EQ(text.Kind, 5);
+    EXPECT_EQ(text.Kind, ElementKind::Text);
     EXPECT_EQ(text.Name, "Hello");
     EXPECT_EQ(text.ID, 5);
     TTextBttnObject button(1, 2, 3, 4, "Go", 6);
-    EXPECT_EQ(button.Kind, 3);
+    EXPECT_EQ(button.Kind, ElementKind::TextButton);
     EXPECT_EQ(button.Width, 3);
     EXPECT_EQ(button.Height, 4);
     EXPECT_FALSE(button.Pressed || button.Highlighted || button.Hover);

@@ -38,7 +38,6 @@ TEST(TextToInt, ConvertsStrictDecimalText) {
         {"0", 0},
         {"42", 42},
         {"-42", -42},
-        {"+42", 42},
         {"-0", 0},
         {"000123", 123},
         {"2147483647", std::numeric_limits<std::int32_t>::max()},
@@ -53,7 +52,7 @@ TEST(TextToInt, ConvertsStrictDecimalText) {
 
 TEST(TextToInt, AnythingElseRaisesWithTheTextAsGiven) {
     for (const std::string text :
-         {"", "-", "+", "1.5", "1,5", " 5", "5 ", "1 000", "--5", "+-5", "5-", "$1F", "0x1F",
+         {"", "-", "+", "+42", "1.5", "1,5", " 5", "5 ", "1 000", "--5", "+-5", "5-", "$1F", "0x1F",
           "2147483648", "-2147483649", "4294967296", "99999999999999999999", "\xB2"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ErrorText([&] { TextToInt(text); }), NotAnInteger(text));

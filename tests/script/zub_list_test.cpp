@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,19 +39,23 @@ class Tracked {
     const TZubList<Tracked>* owner_;
 };
 
-TEST(TZubList, AddKeepsOrderAndReturnsIndices) {
+TEST(TZubList, AddKeepsOrderAndGivesBackTheItemOrItsIndex) {
     Log log;
     TZubList<Tracked> list;
-    auto* a = new Tracked("A", log);
-    auto* b = new Tracked("B", log);
-    EXPECT_EQ(list.Add(a), 0);
-    EXPECT_EQ(list.Add(nullptr), 1);
-    EXPECT_EQ(list.Add(b), 2);
+    Tracked& a = list.Add(std::make_unique<Tracked>("A", log));
+    EXPECT_EQ(list.AddEntry(nullptr), 1);
+    auto b = std::make_unique<Tracked>("B", log);
+    Tracked* bAddress = b.get();
+    EXPECT_EQ(list.AddEntry(std::move(b)), 2);
     EXPECT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Items(0), a);
+    EXPECT_EQ(list.Items(0), &a);
     EXPECT_EQ(list.Items(1), nullptr);
-    EXPECT_EQ(list.Items(2), b);
+    EXPECT_EQ(list.Items(2), bAddress);
     EXPECT_TRUE(log.empty());
+    // Add gives back a reference, so it refuses to take nothing.
+    EXPECT_EQ(ErrorText([&] { list.Add(std::unique_ptr<Tracked>()); }),
+              "Der Liste wurde kein Objekt übergeben");
+    EXPECT_EQ(list.Count(), 3);
 }
 
 TEST(TZubList, FreeItemsDestroysLastAddedFirstAndLeavesAUsableList) {
@@ -60,14 +65,14 @@ TEST(TZubList, FreeItemsDestroysLastAddedFirstAndLeavesAUsableList) {
     EXPECT_EQ(list.Count(), 0);
 
     for (const char* name : {"A", "B", "C"})
-        list.Add(new Tracked(name, log, &list));
+        list.Add(std::make_unique<Tracked>(name, log, &list));
     list.FreeItems();
     // Each object is already gone from the list when its destructor runs.
     EXPECT_EQ(log, (Log{"C sees [AB]", "B sees [A]", "A sees []"}));
     EXPECT_EQ(list.Count(), 0);
 
     log.clear();
-    EXPECT_EQ(list.Add(new Tracked("D", log)), 0);
+    EXPECT_EQ(list.AddEntry(std::make_unique<Tracked>("D", log)), 0);
     EXPECT_EQ(list.Count(), 1);
     list.FreeItems();
     EXPECT_EQ(log, Log{"D"});
@@ -78,7 +83,7 @@ TEST(TZubList, DestructorDestroysLastAddedFirst) {
     {
         TZubList<Tracked> list;
         for (const char* name : {"A", "B", "C"})
-            list.Add(new Tracked(name, log));
+            list.Add(std::make_unique<Tracked>(name, log));
     }
     EXPECT_EQ(log, (Log{"C", "B", "A"}));
 }
@@ -87,7 +92,7 @@ TEST(TZubList, FreeItemMovesTheLaterEntriesDown) {
     Log log;
     TZubList<Tracked> list;
     for (const char* name : {"A", "B", "C"})
-        list.Add(new Tracked(name, log, &list));
+        list.Add(std::make_unique<Tracked>(name, log, &list));
     Tracked* c = list.Items(2);
     list.FreeItem(1);
     EXPECT_EQ(log, Log{"B sees [AC]"});
@@ -98,10 +103,9 @@ TEST(TZubList, FreeItemMovesTheLaterEntriesDown) {
 TEST(TZubList, NullEntriesLeaveWithoutADestructorCall) {
     Log log;
     TZubList<Tracked> list;
-    list.Add(nullptr);
-    Tracked* a = new Tracked("A", log);
-    list.Add(a);
-    list.Add(nullptr);
+    list.AddEntry(nullptr);
+    Tracked* a = &list.Add(std::make_unique<Tracked>("A", log));
+    list.AddEntry(nullptr);
     list.FreeItem(0);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(list.Count(), 2);
@@ -115,7 +119,7 @@ TEST(TZubList, IndexOutsideTheListRaisesAndChangesNothing) {
     Log log;
     TZubList<Tracked> list;
     for (const char* name : {"A", "B", "C"})
-        list.Add(new Tracked(name, log));
+        list.Add(std::make_unique<Tracked>(name, log));
     const std::vector<std::pair<std::function<void()>, const char*>> cases = {
         {[&] { list.Items(3); }, "Listenindex überschreitet das Maximum (3)"},
         {[&] { list.Items(-1); }, "Listenindex überschreitet das Maximum (-1)"},
@@ -132,10 +136,10 @@ TEST(TZubList, IndexOutsideTheListRaisesAndChangesNothing) {
 
 TEST(TZubList, FreeWithItemsDestroysItemsThenListAndClearsTheReference) {
     Log log;
-    auto* list = new TZubList<Tracked>;
-    list->Add(new Tracked("A", log));
-    list->Add(nullptr);
-    list->Add(new Tracked("B", log));
+    auto list = std::make_unique<TZubList<Tracked>>();
+    list->Add(std::make_unique<Tracked>("A", log));
+    list->AddEntry(nullptr);
+    list->Add(std::make_unique<Tracked>("B", log));
     TZubList<Tracked>::FreeWithItems(list);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(log, (Log{"B", "A"}));

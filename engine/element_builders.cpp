@@ -1,0 +1,211 @@
+#include "engine/element_builders.h"
+
+#include <memory>
+
+#include "engine/screen.h"
+#include "objects/ram_box.h"
+#include "objects/text_objects.h"
+#include "platform/files/file_layer.h"
+#include "platform/gfx/picture.h"
+#include "script/attributes.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+namespace {
+
+struct Placement {
+    int ID = 100, X = 10, Y = 10, Width = 20, Height = 20;
+};
+
+Placement ReadPlacement(std::string& line) {
+    Placement p;
+    p.ID = ReadIntAttr("ID=\"", line, 100);
+    p.X = ReadIntAttr("X=\"", line, 10);
+    p.Y = ReadIntAttr("Y=\"", line, 10);
+    p.Width = ReadIntAttr("WIDTH=\"", line, 20);
+    p.Height = ReadIntAttr("HEIGHT=\"", line, 20);
+    return p;
+}
+
+Placement ReadPosition(std::string& line) {
+    Placement p;
+    p.ID = ReadIntAttr("ID=\"", line, 100);
+    p.X = ReadIntAttr("X=\"", line, 10);
+    p.Y = ReadIntAttr("Y=\"", line, 10);
+    return p;
+}
+
+struct TextElement {
+    Placement Place;
+    bool Visible = true;
+    std::string Text;
+};
+
+// The text may go on over the following lines, which the screen's cursor then passes.
+TextElement ReadTextElement(std::string& line, TScreen& screen) {
+    TextElement e;
+    e.Place = ReadPlacement(line);
+    e.Visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    e.Text = ReadContinuedText(line, screen.Lines, screen.LineCursor);
+    return e;
+}
+
+struct ElementRule {
+    ElementKind Kind;
+    ElementBuilder Build;
+};
+
+using K = ElementKind;
+constexpr ElementRule kElementRules[] = {
+    {K::PictureButton, NotBuiltYet},
+    {K::TextButton, BuildTextButton},
+    {K::Text, BuildText},
+    {K::Picture, NotBuiltYet},
+    {K::RandomPicture, NotBuiltYet},
+    {K::PaintBox, NotBuiltYet},
+    {K::PageSetting, ApplyPageSetting},
+    {K::FontSetting, ApplyFontSetting},
+    {K::Background, LoadBackground},
+    {K::Movie, PassOver},
+    {K::Counter, PassOver},
+    {K::Animation, NotBuiltYet},
+    {K::EventBox, BuildEventBox},
+    {K::ScriptBox, BuildScriptBox},
+    {K::VariableBox, BuildVariableBox},
+    {K::MemoryGame, NotBuiltYet},
+    {K::RandomExerciseBox, BuildRandomExerciseBox},
+};
+
+}  // namespace
+
+ElementBuilder BuilderFor(ElementKind kind) {
+    for (const ElementRule& rule : kElementRules) {
+        if (rule.Kind == kind) return rule.Build;
+    }
+    return nullptr;
+}
+
+void BuildTextButton(TScreen& screen, std::string& line) {
+    const TextElement e = ReadTextElement(line, screen);
+    auto& button = screen.Objects.Add(std::make_unique<TTextBttnObject>(
+        e.Place.X, e.Place.Y, e.Place.Width, e.Place.Height, e.Text, e.Place.ID));
+    button.SetFontSetting(screen.FontSetting);
+    button.Visible = e.Visible;
+}
+
+void BuildText(TScreen& screen, std::string& line) {
+    const TextElement e = ReadTextElement(line, screen);
+    auto& text = screen.Objects.Add(std::make_unique<TTextObject>(
+        e.Place.X, e.Place.Y, e.Place.Width, e.Place.Height, e.Text, e.Place.ID));
+    text.FontSetting = screen.FontSetting;
+    text.Visible = e.Visible;
+}
+
+// An event box only carries an ID for EXECUTEEVENTBOX: it has no size, draws nothing and is
+// never hit.
+void BuildEventBox(TScreen& screen, std::string& line) {
+    const Placement p = ReadPosition(line);
+    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    auto& box = screen.Objects.Add(std::make_unique<TMainObject>(p.X, p.Y, 0, 0, name, p.ID));
+    box.Kind = ElementKind::EventBox;
+    box.Visible = false;
+}
+
+void BuildScriptBox(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    const std::string file = ReadStrAttr("FILE=\"", line, "");
+    const std::string type = ReadStrAttr("TYPE=\"", line, "0");
+
+    auto& box = screen.ScriptBoxes.Add(std::make_unique<TScreen>(screen.Window()));
+    box.ScriptFileName = file;
+    box.ScriptType = type == "1"   ? ScriptKind::RandomPage
+                     : type == "2" ? ScriptKind::RandomPicture
+                                   : ScriptKind::Normal;
+    box.Serial = screen.Window().NextBoxSerial();
+    box.IsMain = false;
+    box.ParentBitmap = &screen.PageBitmap;
+    box.ElementID = p.ID;
+    box.TargetCanvas = screen.TargetCanvas;
+    box.ParentScreen = &screen;
+    box.BoxX = p.X;
+    box.BoxY = p.Y;
+    box.BoxWidth = p.Width;
+    box.BoxHeight = p.Height;
+    screen.PlaceBox(box);
+    box.Resize(false);
+    box.Shown = false;
+}
+
+void BuildVariableBox(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    auto& box = screen.Objects.Add(
+        std::make_unique<TRamBoxObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
+    box.VarFileName = ReadStrAttr("FILE=\"", line, "");
+    box.LoadVariables(screen.ScriptDir);
+    box.Visible = false;
+}
+
+void BuildRandomExerciseBox(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    const std::string file = ReadStrAttr("FILE=\"", line, "");
+    auto& box = screen.Objects.Add(TRandomDataObject::CreateFromFile(
+        p.X, p.Y, p.Width, p.Height, screen.ScriptDir + "\\" + file, screen.ScriptDir, p.ID,
+        screen.Window().Exercises()));
+    box.Visible = false;
+}
+
+TPageSetting ReadPageSetting(std::string& line) {
+    TPageSetting setting;
+    setting.PageWidth = ReadIntAttr("WIDTH=\"", line, 200);
+    setting.PageHeight = ReadIntAttr("HEIGHT=\"", line, 200);
+    setting.PageColor = static_cast<std::uint32_t>(ReadIntAttr("COLOR=\"", line, 0));
+    const std::string style = UpperCase(ReadStrAttr("WINSTYLE=\"", line, "fm_frame"));
+    if (style.find("FM_FRAME") != std::string::npos)
+        setting.WinStyle = BorderStyle::Single;
+    else if (style.find("FM_WINDOW") != std::string::npos)
+        setting.WinStyle = BorderStyle::Sizeable;
+    else
+        setting.WinStyle = BorderStyle::None;
+    setting.FullSize = ReadBoolAttr("FULLSIZE=\"", line, true);
+    return setting;
+}
+
+void ApplyPageSetting(TScreen& screen, std::string& line) {
+    screen.PageSetting = ReadPageSetting(line);
+    screen.ApplyWindowStyle();
+    screen.Resize(true);
+}
+
+// Objects already made keep the copy they took.
+void ApplyFontSetting(TScreen& screen, std::string& line) {
+    TFontSetting font;
+    font.TextColor = static_cast<std::uint32_t>(ReadIntAttr("COLOR=\"", line, 0));
+    font.HighlightColor = static_cast<std::uint32_t>(ReadIntAttr("HIGHLIGHT=\"", line, 0));
+    font.FontName = ReadStrAttr("FONT=\"", line, "");
+    font.FontSize = ReadIntAttr("SIZE=\"", line, 10);
+    const std::string style = UpperCase(ReadStrAttr("STYLE=\"", line, ""));
+    font.Bold = style.find("FSBOLD") != std::string::npos;
+    font.Italic = style.find("FSITALIC") != std::string::npos;
+    font.Underline = style.find("FSUNDERLINE") != std::string::npos;
+    screen.FontSetting = font;
+}
+
+// A missing picture leaves the background as it was; a file that is there but no picture is
+// the picture loader's error.
+void LoadBackground(TScreen& screen, std::string& line) {
+    const std::string file = ReadStrAttr("FILE=\"", line, "");
+    const std::string path = screen.ScriptDir + "\\" + file;
+    if (!FileExists(path)) return;
+    const auto format = UpperCase(FileExtension(file)) == ".JPG"
+                            ? gfx::PictureFormat::Jpeg
+                            : gfx::PictureFormat::WindowsBitmap;
+    screen.BackgroundBitmap = gfx::LoadPicture(ResolvePath(path), format);
+    screen.HasBackground = true;
+}
+
+void PassOver(TScreen&, std::string&) {}
+
+void NotBuiltYet(TScreen&, std::string&) {}
+
+}  // namespace kinetra

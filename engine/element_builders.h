@@ -1,0 +1,39 @@
+#pragma once
+// What page building does with each element kind: one builder a kind, found by kind. A
+// builder reads its element's attributes off the line in their fixed order and adds what the
+// element makes to the screen.
+#include <string>
+
+#include "objects/element_kind.h"
+
+namespace kinetra {
+
+class TScreen;
+struct TPageSetting;
+
+using ElementBuilder = void (*)(TScreen& screen, std::string& line);
+
+// The builder of a kind; none for the kinds that end the element section (no more lines,
+// "<RUN", "<TXTFIELD").
+ElementBuilder BuilderFor(ElementKind kind);
+
+// Every field is replaced; absent attributes give their defaults.
+TPageSetting ReadPageSetting(std::string& line);
+
+// The builders, one per kind that has one.
+void BuildTextButton(TScreen& screen, std::string& line);
+void BuildText(TScreen& screen, std::string& line);
+void BuildEventBox(TScreen& screen, std::string& line);
+void BuildScriptBox(TScreen& screen, std::string& line);
+void BuildVariableBox(TScreen& screen, std::string& line);
+void BuildRandomExerciseBox(TScreen& screen, std::string& line);
+void ApplyPageSetting(TScreen& screen, std::string& line);
+void ApplyFontSetting(TScreen& screen, std::string& line);
+void LoadBackground(TScreen& screen, std::string& line);
+// "<MOVIE" and "<COUNTER": tags that make nothing.
+void PassOver(TScreen& screen, std::string& line);
+// Picture buttons, pictures, random pictures, paint boxes, animations and memory games:
+// their page objects are not built yet, so their lines are passed over for now.
+void NotBuiltYet(TScreen& screen, std::string& line);
+
+}  // namespace kinetra

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/main_form.h"
 #include "platform/gfx/png_file.h"
@@ -16,8 +18,12 @@ using testing::TempDir;
 
 // A lesson made of one script, started as the program starts it.
 struct Lesson {
-    explicit Lesson(const std::string& script, const std::string& startIni = "s.txt") {
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    explicit Lesson(const std::string& script, const std::string& startIni = "s.txt",
+                    const Files& more = {}) {
         dir.Write("s.txt", script);
+        for (const auto& [name, text] : more)
+            dir.Write(name, text);
         if (!startIni.empty()) dir.Write("Start.ini", startIni);
         HeadlessOptions options;
         options.ExecutableDir = dir.Path();
@@ -287,6 +293,47 @@ TEST(Commands, ARunawayPageLoopStopsWithAnErrorAndTheProgramGoesOn) {
               std::string::npos);
     lesson.host->KeyUp(kVirtualKeyX, {.Alt = true});
     EXPECT_TRUE(lesson.host->IsClosed());
+}
+
+// A box that opens a box of its own script after each pause: every tick serves the box the
+// last one just opened, within that same tick.
+TEST(Commands, ABoxThatOpensItselfWithoutEndStopsWithAnErrorAndTheProgramGoesOn) {
+    Lesson lesson(
+        "<PAGE ID=\"1\">\n<FIRST>\n<SCRIPTBOX ID=\"5\" FILE=\"s.txt\">\n<RUN>\n<DELAY>\n"
+        "<EXECUTE ID=\"5\" DO=\"EXECUTESCRIPTBOX\">\n</RUN>\n</PAGE>\n");
+    lesson.host->Wait(150);
+    const std::string events = lesson.Events();
+    EXPECT_NE(events.find("100 error Das Script wechselt die Seiten ohne Pause im Kreis"),
+              std::string::npos);
+    EXPECT_EQ(events.find("error"), events.rfind("error")) << "one error, then it is over";
+    lesson.host->Wait(1000);
+    EXPECT_EQ(lesson.Events(), events);
+    lesson.host->KeyUp(kVirtualKeyX, {.Alt = true});
+    EXPECT_TRUE(lesson.host->IsClosed());
+}
+
+// The delay timer is one for all screens: a box that asks for the interval it already runs
+// at keeps its phase, so the main screen's wait still ends on its own grid.
+TEST(Commands, ABoxWaitingAtTheSameIntervalKeepsTheMainScreensTicks) {
+    Lesson lesson(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n"
+        "<SCRIPTBOX ID=\"5\" X=\"0\" Y=\"0\" WIDTH=\"400\" HEIGHT=\"300\" FILE=\"box.txt\">\n"
+        "<RUN>\n<EXECUTE ID=\"5\" DO=\"EXECUTESCRIPTBOX\">\n<ZERODELAY WAIT=\"30\">\n"
+        "<OPEN PAGE=\"2\">\n</RUN>\n</PAGE>\n"
+        "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n",
+        "s.txt",
+        {{"box.txt",
+          "<PAGE ID=\"1\">\n<FIRST>\n"
+          "<TXTBTTN ID=\"1\" X=\"0\" Y=\"0\" WIDTH=\"100\" HEIGHT=\"100\" TEXT=\"a\\0\">\n"
+          "<RUN>\n</RUN>\n</PAGE>\n"
+          "<SUB ID=\"1\">\n<RUN>\n<ZERODELAY WAIT=\"50\">\n</RUN>\n</SUB>\n"}});
+    lesson.host->Wait(300);
+    lesson.host->PointerDown(10, 10, MouseButton::Left);
+    lesson.host->PointerUp(10, 10, MouseButton::Left);
+    lesson.host->Wait(3000);
+    const std::string events = lesson.Events();
+    EXPECT_NE(events.find("3000 page 1 2\n"), std::string::npos) << events;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Scaling, composing the page buffer and showing it.
+#include <algorithm>
+
 #include "engine/screen.h"
 #include "platform/gfx/canvas.h"
 
@@ -34,12 +36,23 @@ void TScreen::Resize(bool recompute) {
             YScale = AxisScale(PixelHeight, PageSetting.PageHeight);
         }
     }
-    PageBitmap.Resize(PixelWidth, PixelHeight);
-    PageBitmap.Fill(PageSetting.PageColor);
+    // A script box takes its buffer only when it is shown: a page may carry many boxes that
+    // never open.
+    bufferWidth_ = std::max(PixelWidth, 0);
+    bufferHeight_ = std::max(PixelHeight, 0);
+    if (IsMain || Shown) {
+        PageBitmap.Resize(bufferWidth_, bufferHeight_);
+        PageBitmap.Fill(PageSetting.PageColor);
+    } else {
+        PageBitmap = gfx::Bitmap();
+    }
 }
 
 void TScreen::Draw(bool toWindow) {
     if (!Shown) return;
+    // Drawing covers the whole buffer, so one made only now needs no filling first.
+    if (PageBitmap.Width() != bufferWidth_ || PageBitmap.Height() != bufferHeight_)
+        PageBitmap.Resize(bufferWidth_, bufferHeight_);
     gfx::Canvas& page = PageBitmap.Canvas();
     if (HasBackground && BackgroundBitmap) {
         page.SetCopyMode(gfx::CopyMode::SrcCopy);

@@ -134,6 +134,9 @@ class TScreen {
     void Unhighlight(TMainObject& object, int x, int y);
 
     MainWindow& window_;
+    // The page buffer's size as Resize set it; a closed box makes its buffer when first drawn.
+    int bufferWidth_ = 0;
+    int bufferHeight_ = 0;
     BlockIndex blockIndex_;
     std::size_t indexedLines_ = static_cast<std::size_t>(-1);
     unsigned linesGeneration_ = 0;

@@ -156,6 +156,15 @@ TEST_F(PageFixture, ScriptBoxesArePlacedClosedWithRoundedPixels) {
     EXPECT_EQ(box.ScriptFileName, "box.txt");
     EXPECT_GT(box.Serial, 1);
     EXPECT_EQ(box.Serial + 1, screen->ScriptBoxes.Items(1)->Serial);
+
+    // A closed box holds no page buffer; opened, it draws into one of its pixel size.
+    EXPECT_TRUE(box.PageBitmap.IsEmpty());
+    dir.Write("box.txt", "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n");
+    window->dir = dir.Path();
+    screen->ScriptBoxCommand(7, ExecuteOperation::ExecuteScriptBox);
+    EXPECT_EQ(box.PageBitmap.Width(), 8);
+    EXPECT_EQ(box.PageBitmap.Height(), 10);
+    EXPECT_TRUE(screen->ScriptBoxes.Items(1)->PageBitmap.IsEmpty());
 }
 
 // Buttons at page units 100..200 x 100..150 on an 800 x 600 page shown at 800 x 600.

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "engine/screen.h"
+#include "objects/animation.h"
+#include "objects/memory_game.h"
+#include "objects/picture_objects.h"
 #include "objects/ram_box.h"
 #include "objects/text_objects.h"
 #include "platform/files/file_layer.h"
@@ -57,22 +60,22 @@ struct ElementRule {
 
 using K = ElementKind;
 constexpr ElementRule kElementRules[] = {
-    {K::PictureButton, NotBuiltYet},
+    {K::PictureButton, BuildPictureButton},
     {K::TextButton, BuildTextButton},
     {K::Text, BuildText},
-    {K::Picture, NotBuiltYet},
-    {K::RandomPicture, NotBuiltYet},
-    {K::PaintBox, NotBuiltYet},
+    {K::Picture, BuildPicture},
+    {K::RandomPicture, BuildRandomPicture},
+    {K::PaintBox, BuildPaintBox},
     {K::PageSetting, ApplyPageSetting},
     {K::FontSetting, ApplyFontSetting},
     {K::Background, LoadBackground},
     {K::Movie, PassOver},
     {K::Counter, PassOver},
-    {K::Animation, NotBuiltYet},
+    {K::Animation, BuildAnimation},
     {K::EventBox, BuildEventBox},
     {K::ScriptBox, BuildScriptBox},
     {K::VariableBox, BuildVariableBox},
-    {K::MemoryGame, NotBuiltYet},
+    {K::MemoryGame, BuildMemoryGame},
     {K::RandomExerciseBox, BuildRandomExerciseBox},
 };
 
@@ -204,8 +207,73 @@ void LoadBackground(TScreen& screen, std::string& line) {
     screen.HasBackground = true;
 }
 
-void PassOver(TScreen&, std::string&) {}
+void BuildPictureButton(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    auto& button = screen.Objects.Add(
+        std::make_unique<TBitmapObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
+    button.Visible = visible;
+}
 
-void NotBuiltYet(TScreen&, std::string&) {}
+namespace {
+
+void AddPicture(TScreen& screen, std::string& line, bool random) {
+    const Placement p = ReadPlacement(line);
+    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    const std::int32_t npic = ReadIntAttr("NPIC=\"", line, 1);
+    const std::int32_t nline = ReadIntAttr("NLINE=\"", line, 1);
+    auto& picture = screen.Objects.Add(
+        random && screen.RandomBox
+            ? TPictureObject::CreateRandom(p.X, p.Y, p.Width, p.Height, name, p.ID, npic, nline)
+            : std::make_unique<TPictureObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
+    picture.Visible = visible;
+}
+
+}  // namespace
+
+void BuildPicture(TScreen& screen, std::string& line) {
+    AddPicture(screen, line, false);
+}
+
+void BuildRandomPicture(TScreen& screen, std::string& line) {
+    AddPicture(screen, line, true);
+}
+
+// The COLOR text travels in the name and is the box's colour; NAME is read and not used.
+void BuildPaintBox(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    ReadStrAttr("NAME=\"", line, "");
+    const std::string color = ReadStrAttr("COLOR=\"", line, "0");
+    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    const bool frame = ReadBoolAttr("FRAME=\"", line, false);
+    auto& box = screen.Objects.Add(
+        std::make_unique<TPaintBoxObject>(p.X, p.Y, p.Width, p.Height, color, p.ID));
+    box.Visible = visible;
+    box.Frame = frame;
+}
+
+void BuildAnimation(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    auto& animation =
+        screen.Objects.Add(std::make_unique<TAVIObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
+    animation.Visible = visible;
+}
+
+void BuildMemoryGame(TScreen& screen, std::string& line) {
+    const Placement p = ReadPlacement(line);
+    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    auto& game = screen.Objects.Add(
+        std::make_unique<TMemoryObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
+    game.Visible = visible;
+    game.NPic = ReadIntAttr("NPIC=\"", line, 1);
+    game.NLine = ReadIntAttr("NLINE=\"", line, 1);
+}
+
+void PassOver(TScreen&, std::string&) {}
 
 }  // namespace kinetra

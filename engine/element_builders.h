@@ -30,10 +30,15 @@ void BuildRandomExerciseBox(TScreen& screen, std::string& line);
 void ApplyPageSetting(TScreen& screen, std::string& line);
 void ApplyFontSetting(TScreen& screen, std::string& line);
 void LoadBackground(TScreen& screen, std::string& line);
+void BuildPictureButton(TScreen& screen, std::string& line);
+void BuildPicture(TScreen& screen, std::string& line);
+// A random picture only in a script with a random exercise box of its own; a plain picture
+// otherwise.
+void BuildRandomPicture(TScreen& screen, std::string& line);
+void BuildPaintBox(TScreen& screen, std::string& line);
+void BuildAnimation(TScreen& screen, std::string& line);
+void BuildMemoryGame(TScreen& screen, std::string& line);
 // "<MOVIE" and "<COUNTER": tags that make nothing.
 void PassOver(TScreen& screen, std::string& line);
-// Picture buttons, pictures, random pictures, paint boxes, animations and memory games:
-// their page objects are not built yet, so their lines are passed over for now.
-void NotBuiltYet(TScreen& screen, std::string& line);
 
 }  // namespace kinetra

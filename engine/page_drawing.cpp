@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/screen.h"
+#include "objects/picture_objects.h"
 #include "platform/gfx/canvas.h"
 
 namespace kinetra {
@@ -64,10 +65,17 @@ void TScreen::Draw(bool toWindow) {
         page.SetBrushStyle(gfx::BrushStyle::Clear);
         page.Rectangle(PageBitmap.Bounds());
     }
-    // Random pictures show the exercise box's current picture frame once picture objects
-    // exist; until then no random picture is built.
+    // A random picture shows the frame of the picture the script's exercise box has chosen.
+    const TPictData* chosen = RandomBox ? RandomBox->CurrentPicture : nullptr;
     for (TMainObject* object : Objects) {
-        if (object != nullptr && object->Visible) object->Draw(page, ScriptDir, XScale, YScale);
+        if (object == nullptr || !object->Visible) continue;
+        auto* random = object->Kind == ElementKind::RandomPicture
+                           ? dynamic_cast<TPictureObject*>(object)
+                           : nullptr;
+        if (random != nullptr && chosen != nullptr)
+            random->DrawFrame(page, ScriptDir, XScale, YScale, chosen->Picture - 1);
+        else
+            object->Draw(page, ScriptDir, XScale, YScale);
     }
     if (IsMain || toWindow) {
         if (TargetCanvas != nullptr) {

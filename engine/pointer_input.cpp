@@ -1,5 +1,9 @@
 // Pointer events on their way down the tree of screens to the page objects.
+#include <cstdint>
+
 #include "engine/screen.h"
+#include "objects/memory_game.h"
+#include "objects/picture_objects.h"
 #include "objects/rounding.h"
 #include "objects/text_objects.h"
 
@@ -14,6 +18,18 @@ TTextBttnObject* AsTextButton(TMainObject* object) {
     return object->Kind == ElementKind::TextButton ? dynamic_cast<TTextBttnObject*>(object)
                                                    : nullptr;
 }
+
+TBitmapObject* AsPictureButton(TMainObject* object) {
+    return object->Kind == ElementKind::PictureButton ? dynamic_cast<TBitmapObject*>(object)
+                                                      : nullptr;
+}
+
+TMemoryObject* AsMemoryGame(TMainObject* object) {
+    return object->Kind == ElementKind::MemoryGame ? dynamic_cast<TMemoryObject*>(object) : nullptr;
+}
+
+// An unequal pair of cards stays face up this long, counted from the click.
+constexpr std::uint32_t kMismatchShownMs = 1000;
 
 bool ActsOn(MouseButton button) {
     return button == MouseButton::Left || button == MouseButton::Right;
@@ -91,10 +107,12 @@ void TScreen::PointerDown(MouseButton button, ShiftState shift, int x, int y) {
         return;
     }
     TMainObject* object = HitTest(x, y);
-    // Picture buttons join here with the picture objects; a memory game gets nothing on press.
-    if (object == nullptr) return;
-    if (TTextBttnObject* textButton = AsTextButton(object); textButton && TargetCanvas) {
+    // A memory game gets nothing on press.
+    if (object == nullptr || TargetCanvas == nullptr) return;
+    if (TTextBttnObject* textButton = AsTextButton(object)) {
         textButton->MouseDown(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    } else if (TBitmapObject* pictureButton = AsPictureButton(object)) {
+        pictureButton->MouseDown(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
     }
 }
 
@@ -112,12 +130,30 @@ void TScreen::PointerUp(MouseButton button, ShiftState shift, int x, int y) {
         DelayPending = false;
         ZeroDelayPending = false;
     }
-    // Picture buttons and the memory game join here with their objects.
     if (TTextBttnObject* textButton = AsTextButton(object); textButton && TargetCanvas) {
         textButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    } else if (TBitmapObject* pictureButton = AsPictureButton(object);
+               pictureButton && TargetCanvas) {
+        pictureButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+    } else if (TMemoryObject* game = AsMemoryGame(object)) {
+        PlayMemoryCard(*game, button, x, y);
     }
     const int id = object->ID;
     ExecuteBlock(BlockPart::RunSub, id);
+}
+
+// An unequal pair is shown, then turned back once a second has passed since the click; the
+// window thread waits meanwhile.
+void TScreen::PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y) {
+    Host& host = window_.WindowHost();
+    const std::uint32_t clicked = host.TickCount();
+    game.Click(button, x, y);
+    Draw(true);
+    if (!game.Mismatch) return;
+    game.ResetSelection();
+    const std::uint32_t passed = host.TickCount() - clicked;
+    if (passed < kMismatchShownMs) host.Sleep(kMismatchShownMs - passed);
+    Draw(true);
 }
 
 void TScreen::CloseBox(int serial) {

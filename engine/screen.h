@@ -20,6 +20,7 @@
 namespace kinetra {
 
 class LineReader;
+class TMemoryObject;
 
 enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture = 2 };
 enum class BlockPart { BuildPage, RunPage, RunSub };
@@ -130,6 +131,7 @@ class TScreen {
 
   private:
     void FreePageObjects();
+    void PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y);
     bool Inside(const TMainObject& object, int x, int y) const;
     void Unhighlight(TMainObject& object, int x, int y);
 

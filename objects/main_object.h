@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "objects/element_kind.h"
+#include "platform/gfx/geometry.h"
 
 namespace kinetra {
 
@@ -31,6 +32,9 @@ class TMainObject {
                            double yScale) {
         Draw(canvas, scriptDir, xScale, yScale);
     }
+
+    // The object's box in pixels at these scales, each edge rounded on its own.
+    gfx::Rect PixelBox(double xScale, double yScale) const;
 
     ElementKind Kind = ElementKind::None;
     int ID = 0;

@@ -54,6 +54,40 @@ std::int32_t TextToInt(const std::string& text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+std::int32_t LeadingIntegerValue(std::string_view text) {
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return 0;
+    bool negative = false;
+    if (text[at] == '-' || text[at] == '+') negative = text[at++] == '-';
+    int base = 10;
+    if (at < text.size() && text[at] == '$') {
+        base = 16;
+        ++at;
+    } else if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] | 0x20) == 'x') {
+        base = 16;
+        at += 2;
+    }
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint64_t value = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        const char lower = static_cast<char>(c | 0x20);
+        int digit;
+        if (IsDigit(c))
+            digit = c - '0';
+        else if (base == 16 && lower >= 'a' && lower <= 'f')
+            digit = lower - 'a' + 10;
+        else
+            break;
+        const std::uint64_t next =
+            value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (next > limit) break;
+        value = next;
+    }
+    const auto bits = static_cast<std::uint32_t>(negative ? (~value + 1) : value);
+    return static_cast<std::int32_t>(bits);
+}
+
 std::string IntToText(std::int64_t value) {
     return std::to_string(value);
 }

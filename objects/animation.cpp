@@ -1,0 +1,59 @@
+#include "objects/animation.h"
+
+#include <utility>
+
+#include "objects/object_picture.h"
+#include "platform/error.h"
+#include "platform/gfx/canvas.h"
+
+namespace kinetra {
+
+TAVIObject::TAVIObject(int x, int y, int width, int height, std::string name, int id)
+    : TMainObject(x, y, width, height, std::move(name), id) {
+    Kind = ElementKind::Animation;
+    if (static_cast<std::int64_t>(width) * height > kMaxBackdropPixels) {
+        throw Error("Die Animation " + Name + " ist zu gro\xDF (" + std::to_string(width) + " x " +
+                    std::to_string(height) + ").");
+    }
+    Backdrop = gfx::Bitmap(width, height);
+}
+
+void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                      double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    if (!Sprite) {
+        // The strip is always a Windows bitmap, whatever its name says.
+        Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
+        if (!Sprite) Sprite = YellowPlaceholder(Width, 2 * Height);
+        FramePos = -1;
+    }
+    const gfx::Rect target = PixelBox(xScale, yScale);
+    const gfx::Rect own = Backdrop.Bounds();
+    Backdrop.Canvas().SetCopyMode(gfx::CopyMode::SrcCopy);
+    Backdrop.Canvas().CopyRect(own, canvas, target);
+    PaintFrame(canvas, own, target);
+}
+
+// Where the mask is white and the image black the page shows through; where the mask is
+// black the image covers it.
+void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target) {
+    if (!Sprite) return;
+    const int frame = FramePos + 1;
+    const int w = source.Width();
+    const int h = source.Height();
+    const gfx::Rect mask{frame * w, 0, frame * w + w, h};
+    const gfx::Rect image{frame * w, Sprite->Height() - h, frame * w + w, Sprite->Height()};
+    gfx::Bitmap composite(w, h);
+    gfx::Canvas& paint = composite.Canvas();
+    paint.SetCopyMode(gfx::CopyMode::SrcCopy);
+    paint.CopyRect(source, Backdrop, source);
+    paint.SetCopyMode(gfx::CopyMode::SrcAnd);
+    paint.CopyRect(source, *Sprite, mask);
+    paint.SetCopyMode(gfx::CopyMode::SrcInvert);
+    paint.CopyRect(source, *Sprite, image);
+    canvas.SetCopyMode(gfx::CopyMode::SrcCopy);
+    canvas.CopyRect(target, composite, source);
+}
+
+}  // namespace kinetra

@@ -1,0 +1,35 @@
+#pragma once
+// TAVIObject: shows the first frame of a masked frame strip over whatever lies under it on
+// the page. Nothing advances the frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "objects/main_object.h"
+#include "platform/gfx/bitmap.h"
+
+namespace kinetra {
+
+class TAVIObject : public TMainObject {
+  public:
+    // The object's own size bounds what it keeps: a backdrop of width x height pixels.
+    static constexpr std::int64_t kMaxBackdropPixels = std::int64_t{1} << 24;
+
+    TAVIObject(int x, int y, int width, int height, std::string name, int id);
+
+    void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+              double yScale) override;
+
+    // The strip, loaded at the first draw and kept: frame k is the columns k*W..k*W+W, its
+    // mask the top H rows and its image the bottom H rows.
+    std::shared_ptr<const gfx::Bitmap> Sprite;
+    // What lay under the object at the last draw, at the object's own size.
+    gfx::Bitmap Backdrop;
+    // The frame shown is FramePos + 1.
+    std::int32_t FramePos = -1;
+
+  private:
+    void PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target);
+};
+
+}  // namespace kinetra

@@ -1,0 +1,174 @@
+#include "objects/memory_game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "objects/object_picture.h"
+#include "objects/rounding.h"
+#include "platform/files/file_layer.h"
+#include "platform/gfx/canvas.h"
+#include "script/attributes.h"
+#include "script/random_source.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+namespace {
+
+// A .mei line's value is what follows its first seven characters, the length of its key.
+constexpr std::size_t kMeiKeyLength = 7;
+
+enum class MeiKey { None, Pictures, Jokers, Rows };
+
+MeiKey ClassifyMeiLine(const std::string& line) {
+    if (ContainsIgnoringCase(line, "BILDER:")) return MeiKey::Pictures;
+    if (ContainsIgnoringCase(line, "JOCKER:")) return MeiKey::Jokers;
+    if (ContainsIgnoringCase(line, "ZEILEN:")) return MeiKey::Rows;
+    return MeiKey::None;
+}
+
+std::int32_t MeiValue(const std::string& line) {
+    return TextToInt(
+        CleanNumberText(line.size() > kMeiKeyLength ? line.substr(kMeiKeyLength) : ""));
+}
+
+}  // namespace
+
+TMemoryObject::TMemoryObject(int x, int y, int width, int height, std::string name, int id)
+    : TMainObject(x, y, width, height, std::move(name), id) {
+    Kind = ElementKind::MemoryGame;
+    for (auto& column : Grid)
+        column.fill(kNoCard);
+}
+
+void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                         double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    if (!PictureStrip) LoadCards(scriptDir);
+    const int ox = Round(X * xScale);
+    const int oy = Round(Y * yScale);
+    for (int c = 0; c < Columns; ++c) {
+        for (int r = 0; r < NLine; ++r) {
+            const std::int32_t v = Grid[c][r];
+            const CardPlace here{c, r};
+            std::int32_t picture = 0;
+            if (v == kNoCard)
+                picture = 0;  // an empty cell shows the back
+            else if (v >= kFound)
+                picture = v - kFound;
+            else if (here == FirstCard || here == SecondCard)
+                picture = v;
+            const gfx::Rect source{picture * TileWidth, 0, picture * TileWidth + TileWidth,
+                                   TileHeight};
+            const gfx::Rect target{
+                ox + Round(c * TileWidth * TileXScale), oy + Round(r * TileHeight * TileYScale),
+                ox + Round((static_cast<double>(c) * TileWidth + TileWidth) * TileXScale),
+                oy + Round((static_cast<double>(r) * TileHeight + TileHeight) * TileYScale)};
+            canvas.CopyRect(target, *PictureStrip, source);
+        }
+    }
+}
+
+void TMemoryObject::LoadCards(const std::string& scriptDir) {
+    const std::string path = scriptDir + "\\" + Name;
+    const PictureKind kind =
+        PictureKindOf(Name) == PictureKind::Jpeg ? PictureKind::Jpeg : PictureKind::WindowsBitmap;
+    PictureStrip = LoadObjectPicture(scriptDir, Name, kind);
+    if (!PictureStrip) PictureStrip = YellowPlaceholder(Width, 2 * Height);
+
+    const std::string meiPath = RemoveFileExt(path) + ".mei";
+    Jokers = 0;
+    if (FileExists(meiPath)) ReadMeiFile(meiPath);
+    FixLayout();
+    Deal();
+}
+
+void TMemoryObject::ReadMeiFile(const std::string& path) {
+    NPic = 1;
+    NLine = 1;
+    LineReader file(path);
+    std::string line;
+    while (file.ReadLine(line)) {
+        switch (ClassifyMeiLine(line)) {
+            case MeiKey::Pictures: NPic = MeiValue(line); break;
+            case MeiKey::Jokers: Jokers = MeiValue(line); break;
+            case MeiKey::Rows: NLine = MeiValue(line); break;
+            case MeiKey::None: break;
+        }
+    }
+}
+
+// A layout the rows do not divide, or one larger than the grid, gives a table without
+// cards. Fewer than one picture or row counts as one.
+void TMemoryObject::FixLayout() {
+    NPic = std::max(NPic, 1);
+    NLine = std::max(NLine, 1);
+    const std::int64_t cards = 2 * (static_cast<std::int64_t>(NPic) - 1);
+    const std::int64_t columns = std::llround(static_cast<double>(cards) / NLine);
+    Columns = static_cast<std::int32_t>(std::clamp<std::int64_t>(columns, 1, kGridSize + 1));
+    if (cards % NLine != 0 || Columns > kGridSize || NLine > kGridSize) {
+        NPic = 1;
+        NLine = 1;
+        Columns = 1;
+    }
+    TileWidth = std::max(PictureStrip->Width() / NPic, 1);
+    TileHeight = std::max(PictureStrip->Height(), 1);
+    TileXScale = (Width * XScale) / (static_cast<double>(TileWidth) * Columns);
+    TileYScale = (Height * YScale) / (static_cast<double>(TileHeight) * NLine);
+}
+
+void TMemoryObject::Deal() {
+    const std::int32_t cards = 2 * (NPic - 1);
+    for (std::int32_t motif = 1; motif < NPic; ++motif) {
+        PlaceCard(motif, cards);
+        PlaceCard(motif, cards);
+    }
+}
+
+// Draws places until a free one comes up; the layout has exactly one cell for each card.
+void TMemoryObject::PlaceCard(std::int32_t motif, std::int32_t cards) {
+    for (;;) {
+        const std::int32_t r = Random(cards);
+        const std::int32_t row = r / Columns;
+        const std::int32_t column = r - row * Columns;
+        if (Grid[column][row] == kNoCard) {
+            Grid[column][row] = motif;
+            return;
+        }
+    }
+}
+
+void TMemoryObject::Click(MouseButton button, int x, int y) {
+    if (button != MouseButton::Left) return;
+    const int tileWidth = std::max(Round(TileWidth * TileXScale), 1);
+    const int tileHeight = std::max(Round(TileHeight * TileYScale), 1);
+    const int column =
+        std::clamp((x - Round(X * XScale)) / tileWidth, 0, static_cast<int>(Columns) - 1);
+    const int row =
+        std::clamp((y - Round(Y * YScale)) / tileHeight, 0, static_cast<int>(NLine) - 1);
+    std::int32_t& cell = Grid[column][row];
+    if (FirstCard.Column == -1) {
+        if (cell < kFound) FirstCard = {column, row};
+        return;
+    }
+    if (cell >= kFound) return;
+    std::int32_t& first = Grid[FirstCard.Column][FirstCard.Row];
+    if (cell == first && CardPlace{column, row} != FirstCard) {
+        cell += kFound;
+        first += kFound;
+        FirstCard = {};
+        SecondCard = {};
+        return;
+    }
+    SecondCard = {column, row};
+    Mismatch = true;
+}
+
+void TMemoryObject::ResetSelection() {
+    FirstCard = {};
+    SecondCard = {};
+    Mismatch = false;
+}
+
+}  // namespace kinetra

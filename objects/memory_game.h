@@ -1,0 +1,61 @@
+#pragma once
+// TMemoryObject: a pair-matching card game in a page box. The cards come from one picture
+// strip: picture 0 is the back, the others the motifs, each lying twice on the table.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "objects/main_object.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/host/window_events.h"
+
+namespace kinetra {
+
+struct CardPlace {
+    std::int32_t Column = -1;
+    std::int32_t Row = -1;
+    friend bool operator==(const CardPlace&, const CardPlace&) = default;
+};
+
+class TMemoryObject : public TMainObject {
+  public:
+    static constexpr int kGridSize = 8;
+    // A cell without a card; a covered card holds its motif, a found one its motif + 64.
+    static constexpr std::int32_t kNoCard = 255;
+    static constexpr std::int32_t kFound = 64;
+
+    TMemoryObject(int x, int y, int width, int height, std::string name, int id);
+
+    // Loads and deals the cards at the first draw, then draws the table.
+    void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+              double yScale) override;
+    void LoadCards(const std::string& scriptDir);
+    // Turns the card under (x, y), in the page's pixels.
+    void Click(MouseButton button, int x, int y);
+    void ResetSelection();
+
+    std::shared_ptr<const gfx::Bitmap> PictureStrip;
+    std::int32_t Jokers = 0;
+    std::int32_t Columns = 1;
+    // [column][row]
+    std::array<std::array<std::int32_t, kGridSize>, kGridSize> Grid{};
+    std::int32_t TileWidth = 10;
+    std::int32_t TileHeight = 10;
+    CardPlace FirstCard;
+    CardPlace SecondCard;
+    double TileXScale = 1.0;
+    double TileYScale = 1.0;
+    // Pictures in the strip (the back and the motifs) and rows of cards.
+    std::int32_t NPic = 0;
+    std::int32_t NLine = 1;
+    bool Mismatch = false;
+
+  private:
+    void ReadMeiFile(const std::string& path);
+    void FixLayout();
+    void Deal();
+    void PlaceCard(std::int32_t motif, std::int32_t cards);
+};
+
+}  // namespace kinetra

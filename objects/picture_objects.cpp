@@ -1,0 +1,140 @@
+#include "objects/picture_objects.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "objects/object_picture.h"
+#include "objects/rounding.h"
+#include "platform/files/file_layer.h"
+#include "platform/gfx/canvas.h"
+#include "script/small_functions.h"
+
+namespace kinetra {
+namespace {
+
+bool Presses(MouseButton button) {
+    return button == MouseButton::Left || button == MouseButton::Right;
+}
+
+}  // namespace
+
+TPictureObject::TPictureObject(int x, int y, int width, int height, std::string name, int id)
+    : TMainObject(x, y, width, height, std::move(name), id) {
+    Kind = ElementKind::Picture;
+}
+
+std::unique_ptr<TPictureObject> TPictureObject::CreateRandom(int x, int y, int width, int height,
+                                                             std::string name, int id,
+                                                             std::int32_t npic,
+                                                             std::int32_t nline) {
+    auto picture = std::make_unique<TPictureObject>(x, y, width, height, std::move(name), id);
+    picture->Kind = ElementKind::RandomPicture;
+    picture->NPic = npic;
+    picture->NLine = nline;
+    return picture;
+}
+
+void TPictureObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                          double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    Show(canvas, scriptDir, 0);
+}
+
+void TPictureObject::DrawFrame(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                               double yScale, std::int32_t frameIndex) {
+    XScale = xScale;
+    YScale = yScale;
+    Show(canvas, scriptDir, frameIndex);
+}
+
+// A strip holds at least one frame: NPic below 1 counts as 1.
+void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
+                          std::int32_t frameIndex) {
+    const std::int32_t frames = std::max(NPic, 1);
+    if (frameIndex < 0 || frameIndex >= frames) return;
+    const gfx::Rect box = PixelBox(XScale, YScale);
+    const PictureKind kind = PictureKindOf(Name);
+    std::shared_ptr<const gfx::Bitmap> picture;
+    if (kind == PictureKind::Svg) {
+        if (!FileExists(scriptDir + "\\" + Name)) return;
+        // An SVG is drawn over the page behind it, rendered at the size it is shown.
+        auto rendered = std::make_shared<gfx::Bitmap>(Trunc(Width * XScale * frames),
+                                                      Trunc(Height * YScale * std::max(NLine, 1)));
+        rendered->Canvas().CopyRect(rendered->Bounds(), canvas, box);
+        DrawSvgPicture(scriptDir, Name, *rendered);
+        picture = std::move(rendered);
+    } else {
+        picture = LoadObjectPicture(scriptDir, Name, kind);
+        if (!picture) return;
+    }
+    const int frameWidth = frames > 1 ? picture->Width() / frames : picture->Width();
+    const gfx::Rect source{frameWidth * frameIndex, 0, frameWidth * (frameIndex + 1),
+                           picture->Height()};
+    canvas.CopyRect(box, *picture, source);
+}
+
+TBitmapObject::TBitmapObject(int x, int y, int width, int height, std::string name, int id)
+    : TMainObject(x, y, width, height, std::move(name), id) {
+    Kind = ElementKind::PictureButton;
+}
+
+void TBitmapObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+                         double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    DrawState(canvas, 0, 0, ButtonImage::Normal, scriptDir);
+}
+
+void TBitmapObject::MouseDown(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                              const std::string& scriptDir) {
+    if (Presses(button)) DrawState(canvas, pixelLeft, pixelTop, ButtonImage::Pressed, scriptDir);
+}
+
+void TBitmapObject::MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                            const std::string& scriptDir) {
+    if (Presses(button)) DrawState(canvas, pixelLeft, pixelTop, ButtonImage::Normal, scriptDir);
+}
+
+void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, ButtonImage image,
+                              const std::string& scriptDir) {
+    const PictureKind kind = PictureKindOf(Name);
+    std::shared_ptr<const gfx::Bitmap> picture;
+    if (kind == PictureKind::Svg) {
+        if (!FileExists(scriptDir + "\\" + Name)) return;
+        // A button's SVG is rendered at its size in page units, over nothing.
+        auto rendered = std::make_shared<gfx::Bitmap>(Width, Height);
+        DrawSvgPicture(scriptDir, Name, *rendered);
+        picture = std::move(rendered);
+    } else {
+        picture = LoadObjectPicture(scriptDir, Name, kind);
+        if (!picture) return;
+    }
+    gfx::Rect box = PixelBox(XScale, YScale);
+    box.Left += pixelLeft;
+    box.Right += pixelLeft;
+    box.Top += pixelTop;
+    box.Bottom += pixelTop;
+    const int half = picture->Width() / 2;
+    const gfx::Rect source = image == ButtonImage::Normal
+                                 ? gfx::Rect{0, 0, half, picture->Height()}
+                                 : gfx::Rect{half, 0, picture->Width(), picture->Height()};
+    canvas.CopyRect(box, *picture, source);
+}
+
+TPaintBoxObject::TPaintBoxObject(int x, int y, int width, int height, std::string colorText, int id)
+    : TMainObject(x, y, width, height, std::move(colorText), id) {
+    Kind = ElementKind::PaintBox;
+    Color = static_cast<std::uint32_t>(LeadingIntegerValue(Name));
+}
+
+void TPaintBoxObject::Draw(gfx::Canvas& canvas, const std::string&, double xScale, double yScale) {
+    XScale = xScale;
+    YScale = yScale;
+    canvas.SetBrushColor(Color);
+    canvas.SetPenColor(Frame ? gfx::kBlack : Color);
+    canvas.SetPenWidth(1);
+    canvas.Rectangle(PixelBox(xScale, yScale));
+}
+
+}  // namespace kinetra

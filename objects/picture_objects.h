@@ -1,0 +1,70 @@
+#pragma once
+// Page objects that show graphics: pictures (and strips of frames for random pictures),
+// picture buttons with a normal and a pressed half, and filled boxes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "objects/main_object.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/host/window_events.h"
+
+namespace kinetra {
+
+class TPictureObject : public TMainObject {
+  public:
+    // A plain picture: NPic and NLine stay 1.
+    TPictureObject(int x, int y, int width, int height, std::string name, int id);
+    // A random picture: a strip of npic frames side by side, the frame chosen by the
+    // script's random exercise box.
+    static std::unique_ptr<TPictureObject> CreateRandom(int x, int y, int width, int height,
+                                                        std::string name, int id, std::int32_t npic,
+                                                        std::int32_t nline);
+
+    // The first frame (the whole picture when it is no strip).
+    void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+              double yScale) override;
+    // Frame frameIndex, from 0. A frame outside the strip shows nothing.
+    void DrawFrame(gfx::Canvas& canvas, const std::string& scriptDir, double xScale, double yScale,
+                   std::int32_t frameIndex);
+
+    std::int32_t NPic = 1;
+    // Only multiplies the height at which an SVG strip is rendered.
+    std::int32_t NLine = 1;
+
+  private:
+    void Show(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frameIndex);
+};
+
+enum class ButtonImage { Normal, Pressed };
+
+// A picture button: the left half of its picture shows normally, the right half while a
+// pointer button is held on it. Pointer feedback draws straight onto the window canvas.
+class TBitmapObject : public TMainObject {
+  public:
+    TBitmapObject(int x, int y, int width, int height, std::string name, int id);
+
+    void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+              double yScale) override;
+    void MouseDown(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                   const std::string& scriptDir);
+    void MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
+                 const std::string& scriptDir);
+    void DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, ButtonImage image,
+                   const std::string& scriptDir);
+};
+
+class TPaintBoxObject : public TMainObject {
+  public:
+    // colorText is the element's COLOR text: decimal, or hexadecimal after $ or 0x.
+    TPaintBoxObject(int x, int y, int width, int height, std::string colorText, int id);
+
+    void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
+              double yScale) override;
+
+    std::uint32_t Color = 0;
+    // Outline the box in black instead of its own colour.
+    bool Frame = false;
+};
+
+}  // namespace kinetra

@@ -5,9 +5,12 @@
 
 #include "engine/screen.h"
 #include "midi/zub_player.h"
+#include "objects/memory_game.h"
+#include "objects/picture_objects.h"
 #include "objects/text_objects.h"
 #include "platform/gfx/canvas.h"
 #include "platform/host/headless_host.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
@@ -73,6 +76,80 @@ TEST_F(PageFixture, ElementsBecomeObjectsInElementOrder) {
     EXPECT_FALSE(screen->Objects.Items(1)->Visible);
     EXPECT_FALSE(screen->Objects.Items(3)->Visible);
     EXPECT_EQ(screen->Objects.Items(0)->ID, 1);
+}
+
+TEST_F(PageFixture, PictureElementsReadTheirAttributesInOrder) {
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PICTURE ID=\"1\" NAME=\"a.jpg\" VISIBLE=\"F\" NPIC=\"3\" NLINE=\"2\">\n"
+        "<RANDOMPICTURE ID=\"2\" NAME=\"b.bmp\" NPIC=\"4\">\n"  // no random box: a picture
+        "<BTTN ID=\"3\" NAME=\"c.bmp\" VISIBLE=\"f\">\n"
+        "<PAINTBOX ID=\"4\" NAME=\"x\" COLOR=\"$FF0000\" FRAME=\"T\">\n"
+        "<ANIMATION ID=\"5\" NAME=\"film.bmp\" WIDTH=\"40\" HEIGHT=\"30\">\n"
+        "<MEMORYBOX ID=\"6\" NAME=\"karten.bmp\" NPIC=\"7\" NLINE=\"2\">\n"
+        "<RUN>\n");
+    EXPECT_EQ(Texts(), "6:a.jpg;6:b.bmp;2:c.bmp;8:$FF0000;14:film.bmp;19:karten.bmp;");
+    auto& picture = Object<TPictureObject>(0);
+    EXPECT_FALSE(picture.Visible);
+    EXPECT_EQ(picture.NPic, 1) << "a plain picture keeps one frame";
+    EXPECT_EQ(Object<TPictureObject>(1).NPic, 1);
+    EXPECT_FALSE(Object<TBitmapObject>(2).Visible);
+    auto& paint = Object<TPaintBoxObject>(3);
+    EXPECT_EQ(paint.Color, 0xFF0000u);
+    EXPECT_TRUE(paint.Frame);
+    auto& memory = Object<TMemoryObject>(5);
+    EXPECT_EQ(memory.NPic, 7);
+    EXPECT_EQ(memory.Columns, 6) << "dealt at the first draw";
+}
+
+// In a script with a random exercise box of its own, a random picture shows the frame of
+// the picture the box has chosen.
+TEST_F(PageFixture, RandomPicturesShowTheChosenFrame) {
+    testing::WriteBmp(dir / "noten.bmp", testing::Columns(10, 10, {0x0000FF, 0x00FF00, 0xFF0000}));
+    dir.Write("noten.rdi",
+              "<RANDOM TYPE=\"PIC\">\n<ADDPICTURE ANSWER=\"1\" PICTURE=\"3\" PAGE=\"1\">\n"
+              "<ADDPICTURE ANSWER=\"2\" PICTURE=\"2\" PAGE=\"1\">\n");
+    Load(
+        "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPicture\">\n<RANDOMBOX FILE=\"noten.txt\">\n"
+        "</DEFINITION>\n<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n"
+        "<RANDOMPICT ID=\"1\" X=\"0\" Y=\"0\" WIDTH=\"100\" HEIGHT=\"100\" NAME=\"noten.bmp\" "
+        "NPIC=\"3\">\n<RUN>\n");
+    ASSERT_EQ(Object<TPictureObject>(0).Kind, ElementKind::RandomPicture);
+    ASSERT_NE(screen->RandomBox->CurrentPicture, nullptr);
+    const gfx::Color expected =
+        screen->RandomBox->CurrentPicture->Picture == 3 ? 0xFF0000 : 0x00FF00;
+    EXPECT_EQ(host->ClientArea().GetPixel(50, 50), expected);
+}
+
+TEST_F(PageFixture, PictureButtonsPressAndMemoryMismatchesShowForOneSecond) {
+    testing::WriteBmp(dir / "knopf.bmp", testing::Columns(10, 10, {0x0000FF, 0x00FF00}));
+    testing::WriteBmp(dir / "karten.bmp", testing::Columns(10, 10, {0x808080, 0x0000FF, 0xFF0000}));
+    Load(
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n"
+        "<BTTN ID=\"3\" X=\"0\" Y=\"0\" WIDTH=\"100\" HEIGHT=\"100\" NAME=\"knopf.bmp\">\n"
+        "<MEMORYBOX ID=\"6\" X=\"200\" Y=\"0\" WIDTH=\"400\" HEIGHT=\"100\" "
+        "NAME=\"karten.bmp\" NPIC=\"3\" NLINE=\"1\">\n<RUN>\n");
+    const gfx::Bitmap& window = host->ClientArea();
+    EXPECT_EQ(window.GetPixel(50, 50), 0x0000FFu);
+    screen->PointerDown(MouseButton::Left, {}, 50, 50);
+    EXPECT_EQ(window.GetPixel(50, 50), 0x00FF00u) << "the pressed half while held";
+    screen->PointerUp(MouseButton::Left, {}, 50, 50);
+    EXPECT_EQ(window.GetPixel(50, 50), 0x0000FFu);
+
+    // Four cards of 100 x 100: turn two unequal ones.
+    auto& game = Object<TMemoryObject>(1);
+    int other = 1;
+    while (game.Grid[other][0] == game.Grid[0][0])
+        ++other;
+    const std::uint64_t before = host->Now();
+    screen->PointerUp(MouseButton::Left, {}, 250, 50);
+    EXPECT_EQ(host->Now(), before) << "one card: no wait";
+    screen->PointerUp(MouseButton::Left, {}, 250 + other * 100, 50);
+    EXPECT_EQ(host->Now(), before + 1000) << "the unequal pair stays up for a second";
+    EXPECT_FALSE(game.Mismatch);
+    EXPECT_EQ(window.GetPixel(250, 50), 0x808080u) << "then turned back";
 }
 
 TEST_F(PageFixture, ATextHoldingRunEndsTheSection) {

@@ -92,8 +92,8 @@ TEST_F(LayoutTest, FontSizeFollowsCalibrationAndScale) {
         {1.0, 10, 1.26, 13},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "calibration " << c.calibration << ", " << c.points
-                                        << " pt, scale " << c.scale);
+        SCOPED_TRACE(::testing::Message() << "calibration " << c.calibration << ", " << c.points
+                                          << " pt, scale " << c.scale);
         FontCalibration = c.calibration;
         EXPECT_EQ(ScaledFontSize(c.points, c.scale), c.size);
     }
@@ -147,7 +147,7 @@ TEST_F(LayoutTest, ScreenSpacingUsesThePointSize) {
 TEST_F(LayoutTest, PrintSpacingUsesTheHeightOfA) {
     // At printer resolution the page is scaled up, but the font keeps its point size.
     for (double yScale : {1.0, 300.0 / 96.0}) {
-        SCOPED_TRACE(testing::Message() << "yScale " << yScale);
+        SCOPED_TRACE(::testing::Message() << "yScale " << yScale);
         gfx::Bitmap sheet(10, 10);
         gfx::Canvas canvas(sheet, gfx::Canvas::kPrinterDpi);
         canvas.SetTextAlign(gfx::TextAlign::Baseline);

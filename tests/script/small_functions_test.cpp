@@ -59,6 +59,30 @@ TEST(TextToInt, AnythingElseRaisesWithTheTextAsGiven) {
     }
 }
 
+TEST(LeadingIntegerValue, TakesTheNumberBeforeTheFirstCharacterThatDoesNotFit) {
+    const std::vector<std::pair<std::string, std::int32_t>> cases = {
+        {"255", 255},
+        {"  -12", -12},
+        {"+7", 7},
+        {"$FF0000", 0xFF0000},
+        {"0x00ff00", 0xFF00},
+        {"0XAb", 0xAB},
+        {"12abc", 12},
+        {"1,5", 1},
+        {"abc", 0},
+        {"", 0},
+        {"$", 0},
+        {"0x", 0},
+        {"$FFFFFFFF", -1},
+        {"99999999999", 999999999},
+        {"-2147483648", -2147483647 - 1},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(LeadingIntegerValue(text), value);
+    }
+}
+
 TEST(IntToText, PlainDecimal) {
     EXPECT_EQ(IntToText(0), "0");
     EXPECT_EQ(IntToText(-17), "-17");

@@ -1,0 +1,139 @@
+#include "objects/picture_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/gfx/canvas.h"
+#include "platform/gfx/picture.h"
+#include "tests/support/bmp_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace kinetra {
+namespace {
+
+using testing::Columns;
+using testing::TempDir;
+using testing::WriteBmp;
+
+constexpr gfx::Color kRed = gfx::RGB(255, 0, 0);
+constexpr gfx::Color kGreen = gfx::RGB(0, 255, 0);
+constexpr gfx::Color kBlue = gfx::RGB(0, 0, 255);
+constexpr gfx::Color kPage = gfx::RGB(200, 200, 200);
+
+struct PictureFixture : ::testing::Test {
+    PictureFixture() {
+        gfx::ClearPictureCache();
+        page.Fill(kPage);
+    }
+    TempDir dir;
+    gfx::Bitmap page{200, 100};
+};
+
+// A strip of three 100-pixel frames, red, green, blue, shown in a 50 x 20 box at (10, 10).
+TEST_F(PictureFixture, StripsShowTheFrameAskedForAndNothingOutsideTheStrip) {
+    WriteBmp(dir / "strip.bmp", Columns(100, 40, {kRed, kGreen, kBlue}));
+    struct Case {
+        std::int32_t npic, nline, frame;
+        gfx::Color left, right;
+    } cases[] = {
+        {3, 1, 0, kRed, kRed},     {3, 1, 2, kBlue, kBlue},
+        {3, 2, 1, kGreen, kGreen},                            // NLine picks no rows
+        {3, 1, 3, kPage, kPage},   {3, 1, -1, kPage, kPage},  // outside the strip
+        {1, 1, 0, kRed, kBlue},    {0, 1, 0, kRed, kBlue},    // the whole picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.npic << " " << c.nline << " " << c.frame);
+        page.Fill(kPage);
+        auto picture =
+            TPictureObject::CreateRandom(10, 10, 50, 20, "STRIP.BMP", 1, c.npic, c.nline);
+        picture->DrawFrame(page.Canvas(), dir.Path(), 1.0, 1.0, c.frame);
+        EXPECT_EQ(page.GetPixel(10, 10), c.left);
+        EXPECT_EQ(page.GetPixel(59, 29), c.right);
+        EXPECT_EQ(page.GetPixel(60, 30), kPage) << "right and bottom edge excluded";
+        EXPECT_EQ(picture->Kind, ElementKind::RandomPicture);
+    }
+    // Draw is the first frame; a plain picture shows the whole strip squeezed into its box.
+    auto random = TPictureObject::CreateRandom(0, 0, 60, 20, "strip.bmp", 1, 3, 1);
+    random->Draw(page.Canvas(), dir.Path(), 2.0, 1.0);
+    EXPECT_EQ(page.GetPixel(119, 5), kRed);
+    TPictureObject plain(0, 0, 60, 20, "strip.bmp", 1);
+    plain.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+    EXPECT_EQ(plain.Kind, ElementKind::Picture);
+    EXPECT_EQ(page.GetPixel(5, 5), kRed);
+    EXPECT_EQ(page.GetPixel(30, 5), kGreen);
+    EXPECT_EQ(page.GetPixel(55, 5), kBlue);
+}
+
+TEST_F(PictureFixture, MissingPicturesDrawNothingAndSvgPicturesAreRefusedInWords) {
+    TPictureObject missing(0, 0, 50, 50, "fehlt.jpg", 1);
+    missing.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+    TBitmapObject missingButton(0, 0, 50, 50, "fehlt.bmp", 2);
+    missingButton.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+    EXPECT_EQ(page.GetPixel(10, 10), kPage);
+
+    dir.Write("noten.svg", "<svg></svg>");
+    TPictureObject svg(0, 0, 50, 50, "noten.svg", 1);
+    try {
+        svg.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+        ADD_FAILURE() << "an SVG picture must be refused";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "SVG-Bilder werden noch nicht unterst\xFCtzt: noten.svg");
+    }
+    // A JPEG named as a bitmap is read as a bitmap, and fails as one.
+    dir.Write("foto.bmp", "\xFF\xD8\xFF\xE0 not a bitmap");
+    TPictureObject wrong(0, 0, 50, 50, "foto.bmp", 1);
+    EXPECT_THROW(wrong.Draw(page.Canvas(), dir.Path(), 1.0, 1.0), Error);
+}
+
+// Left half normal, right half pressed; feedback lands on the window at the page offset.
+TEST_F(PictureFixture, PictureButtonsShowTheirPressedHalfWhileHeld) {
+    WriteBmp(dir / "knopf.bmp", Columns(100, 40, {kRed, kGreen}));
+    TBitmapObject button(10, 10, 50, 20, "knopf.bmp", 4);
+    EXPECT_EQ(button.Kind, ElementKind::PictureButton);
+    button.Draw(page.Canvas(), dir.Path(), 2.0, 2.0);
+    EXPECT_EQ(page.GetPixel(20, 20), kRed);
+    EXPECT_EQ(page.GetPixel(119, 59), kRed);
+
+    gfx::Bitmap window{300, 200};
+    window.Fill(kPage);
+    button.MouseDown(MouseButton::Middle, window.Canvas(), 30, 40, dir.Path());
+    EXPECT_EQ(window.GetPixel(50, 60), kPage) << "the middle button presses nothing";
+    button.MouseDown(MouseButton::Right, window.Canvas(), 30, 40, dir.Path());
+    EXPECT_EQ(window.GetPixel(50, 60), kGreen);
+    EXPECT_EQ(window.GetPixel(149, 99), kGreen);
+    EXPECT_EQ(window.GetPixel(150, 100), kPage);
+    button.MouseUp(MouseButton::Right, window.Canvas(), 30, 40, dir.Path());
+    EXPECT_EQ(window.GetPixel(50, 60), kRed);
+}
+
+TEST_F(PictureFixture, PaintBoxesTakeTheirColourFromTheText) {
+    struct Case {
+        std::string text;
+        bool frame;
+        gfx::Color inside, outline;
+    } cases[] = {
+        {"255", false, kRed, kRed},
+        {"$FF0000", false, kBlue, kBlue},
+        {"0x00ff00", true, kGreen, gfx::kBlack},
+        {"  65280 grün", false, kGreen, kGreen},  // the digits before the first stranger
+        {"blau", false, gfx::kBlack, gfx::kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        page.Fill(kPage);
+        TPaintBoxObject box(10, 10, 50, 20, c.text, 3);
+        box.Frame = c.frame;
+        box.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+        EXPECT_EQ(box.Kind, ElementKind::PaintBox);
+        EXPECT_EQ(page.GetPixel(30, 20), c.inside);
+        EXPECT_EQ(page.GetPixel(10, 10), c.outline);
+        EXPECT_EQ(page.GetPixel(59, 29), c.outline);
+        EXPECT_EQ(page.GetPixel(60, 30), kPage);
+    }
+}
+
+}  // namespace
+}  // namespace kinetra

@@ -78,7 +78,7 @@ TEST(ExerciseLesson, AnIntervalIsAskedHeardAgainAndAnsweredRightly) {
     click(kAgainX, kAgainY);  // answered: nothing waits to be heard again
     EXPECT_NE(log.str().substr(before).find(" beep\n"), std::string::npos);
     EXPECT_TRUE(NoteOns(log.str(), before).empty());
-    host.KeyUp(kVirtualKeyX, {.Alt = true});
+    host.KeyUp(vk::X, {.Alt = true});
 
     EXPECT_EQ(TempDir::Read(lesson / "Punkte.txt"),
               "<VAR NAME=\"Richtig\" TYPE=\"I\" VALUE=\"1\" TEXT=\"richtige Antworten\"/>\r\n"

@@ -285,7 +285,7 @@ TEST(Commands, ARunawayPageLoopStopsWithAnErrorAndTheProgramGoesOn) {
         "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n<OPEN PAGE=\"1\">\n</RUN>\n");
     EXPECT_NE(lesson.Events().find("0 error Das Script wechselt die Seiten ohne Pause im Kreis"),
               std::string::npos);
-    lesson.host->KeyUp(kVirtualKeyX, {.Alt = true});
+    lesson.host->KeyUp(vk::X, {.Alt = true});
     EXPECT_TRUE(lesson.host->IsClosed());
 }
 

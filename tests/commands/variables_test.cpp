@@ -89,7 +89,7 @@ TEST_F(VariablesLesson, AFailedAddStopsTheRunAndKeepsTheValue) {
 TEST_F(VariablesLesson, TheFileIsWrittenWhenThePageGoesAndWhenTheProgramEnds) {
     Start("<RAMEXECUTE ID=\"1\" RAM=\"Score\" ADDENTER VALUE=\"5\">\n");
     EXPECT_EQ(File(), kScores) << "nothing written while the page is shown";
-    host->KeyUp(kVirtualKeyX, {.Alt = true});
+    host->KeyUp(vk::X, {.Alt = true});
     EXPECT_EQ(File(),
               "<VAR NAME=\"Score\" TYPE=\"I\" VALUE=\"15\" TEXT=\"\"/>\r\n"
               "<VAR NAME=\"Name\" TYPE=\"S\" VALUE=\"Anna\" TEXT=\"\"/>\r\n");
@@ -120,14 +120,14 @@ TEST_F(VariablesLesson, AWriteThatFailsIsReportedAndLosesNothing) {
     EXPECT_EQ(Box().GetVariable("Score"), "15") << "the page and its variables stay";
 
     // At the end of the program the write is tried again and now succeeds.
-    host->KeyUp(kVirtualKeyX, {.Alt = true});
+    host->KeyUp(vk::X, {.Alt = true});
     EXPECT_NE(File().find("VALUE=\"15\""), std::string::npos);
 }
 
 TEST_F(VariablesLesson, AFailedWriteAtTheEndIsShownAsAnError) {
     Start("");
     std::filesystem::remove_all(dir / "daten");  // the folder is gone: nowhere to write
-    host->KeyUp(kVirtualKeyX, {.Alt = true});
+    host->KeyUp(vk::X, {.Alt = true});
     EXPECT_NE(log.str().find("error Die Datei"), std::string::npos);
     EXPECT_NE(log.str().find("close"), std::string::npos);
 }

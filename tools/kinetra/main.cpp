@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "app/main_form.h"
@@ -28,6 +29,9 @@ const char* const kUsage =
     "                             print) instead of the default printer\n"
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
     "                             instead of being shown in a message box\n";
+
+constexpr int kStatusFailed = 1;
+constexpr int kStatusBadUsage = 2;
 
 // The folder of the running program, where Start.ini is looked for by default.
 std::string ProgramDir(const char* argv0) {
@@ -62,28 +66,35 @@ int main(int argc, char** argv) {
                                                : std::string("only one LESSON_DIR, please"))
                       << "\n\n"
                       << kUsage;
-            return 2;
+            return kStatusBadUsage;
         }
         lessonDir = arg;
     }
-    if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir)) {
+    std::error_code notAFolder;
+    if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir, notAFolder)) {
         std::cerr << "kinetra: " << lessonDir << " is not a folder\n";
-        return 2;
+        return kStatusBadUsage;
     }
 
-    kinetra::SdlOptions options;
-    options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
-    options.Seed =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
-    options.PrintTo = Environment("KINETRA_PRINT_TO");
     try {
+        kinetra::SdlOptions options;
+        options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
+        options.Seed =
+            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
+        options.PrintTo = Environment("KINETRA_PRINT_TO");
         kinetra::SdlHost host(options);
         kinetra::TMainForm form(host);
         host.Run(form);
     } catch (const kinetra::Error& error) {
         std::cerr << "kinetra: " << kinetra::Cp1252ToUtf8(error.what()) << '\n';
-        return 1;
+        return kStatusFailed;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kinetra: out of memory\n";
+        return kStatusFailed;
+    } catch (const std::exception& error) {
+        std::cerr << "kinetra: " << error.what() << '\n';
+        return kStatusFailed;
     }
     return 0;
 }

@@ -5,10 +5,8 @@
 
 #include <sstream>
 
-#include "app/main_form.h"
 #include "objects/ram_box.h"
-#include "platform/host/headless_host.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_lesson.h"
 
 namespace kinetra {
 namespace {
@@ -19,10 +17,10 @@ const std::string kScores =
     "<VAR NAME=\"Score\" TYPE=\"I\" VALUE=\"10\" TEXT=\"\"/>\r\n"
     "<VAR NAME=\"Name\" TYPE=\"S\" VALUE=\"Anna\" TEXT=\"\"/>\r\n";
 
-struct VariablesLesson : ::testing::Test {
+struct VariablesLesson : ::testing::Test, testing::HeadlessLesson {
+    // Ends a run started before, so that its variables are written first.
     void Start(const std::string& commands) {
-        form.reset();  // an earlier run ends first and writes its variables
-        host.reset();
+        End();
         dir.Write("Start.ini", "s.txt");
         dir.Write("daten/scores.txt", kScores);
         dir.Write("other.txt", "<VAR NAME=\"Bonus\" TYPE=\"I\" VALUE=\"7\"/>\r\n");
@@ -35,19 +33,10 @@ struct VariablesLesson : ::testing::Test {
                       commands +
                       "</RUN>\n"
                       "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n");
-        HeadlessOptions options;
-        options.ExecutableDir = dir.Path();
-        host = std::make_unique<HeadlessHost>(options, log);
-        form = std::make_unique<TMainForm>(*host);
-        host->Start(*form);
+        HeadlessLesson::Start();
     }
     TRamBoxObject& Box() { return *dynamic_cast<TRamBoxObject*>(form->MainScreen->FindObject(1)); }
     std::string File() const { return TempDir::Read(dir / "daten/scores.txt"); }
-
-    TempDir dir;
-    std::ostringstream log;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(VariablesLesson, RamExecuteOperations) {

@@ -65,8 +65,10 @@ Action ParseKey(std::string keyText) {
         const std::string part =
             keyText.substr(start, plus == std::string::npos ? plus : plus - start);
         if (plus == std::string::npos || plus + 1 == keyText.size()) {
-            action.VirtualKey = KeyCode(plus == std::string::npos ? part : "+");
-            if (action.VirtualKey == 0) throw UsageError("unknown key '" + part + "'");
+            // A '+' at the end is the key itself, as in "ctrl++".
+            const std::string key = plus == std::string::npos ? part : "+";
+            action.VirtualKey = KeyCode(key);
+            if (action.VirtualKey == 0) throw UsageError("unknown key '" + key + "'");
             return action;
         }
         if (part == "alt")

@@ -5,13 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "app/main_form.h"
-#include "platform/error.h"
-#include "platform/files/encoding.h"
 #include "platform/host/sdl_host.h"
+#include "tools/kinetra/failure_report.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ const char* const kUsage =
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
     "                             instead of being shown in a message box\n";
 
-constexpr int kStatusFailed = 1;
 constexpr int kStatusBadUsage = 2;
 
 // The folder of the running program, where Start.ini is looked for by default.
@@ -76,25 +73,17 @@ int main(int argc, char** argv) {
         return kStatusBadUsage;
     }
 
-    try {
-        kinetra::SdlOptions options;
-        options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
-        options.Seed =
-            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
-        options.PrintTo = Environment("KINETRA_PRINT_TO");
-        kinetra::SdlHost host(options);
-        kinetra::TMainForm form(host);
-        host.Run(form);
-    } catch (const kinetra::Error& error) {
-        std::cerr << "kinetra: " << kinetra::Cp1252ToUtf8(error.what()) << '\n';
-        return kStatusFailed;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "kinetra: out of memory\n";
-        return kStatusFailed;
-    } catch (const std::exception& error) {
-        std::cerr << "kinetra: " << error.what() << '\n';
-        return kStatusFailed;
-    }
-    return 0;
+    return kinetra::RunReportingFailure(
+        [&] {
+            kinetra::SdlOptions options;
+            options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
+            options.Seed = static_cast<std::uint64_t>(
+                std::chrono::system_clock::now().time_since_epoch().count());
+            options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
+            options.PrintTo = Environment("KINETRA_PRINT_TO");
+            kinetra::SdlHost host(options);
+            kinetra::TMainForm form(host);
+            host.Run(form);
+        },
+        std::cerr);
 }

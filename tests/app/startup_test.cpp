@@ -1,4 +1,5 @@
-// Start-up, Start.ini and the main window's keys, played through the headless driver.
+// Start-up and Start.ini, played through the headless driver. The lesson tests no-start-ini
+// and alt-x show the start without Start.ini and the main window's keys.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -27,13 +28,6 @@ std::string PageLines(const std::string& log) {
         }
     }
     return pages;
-}
-
-TEST(Startup, WithoutStartIniShowsTheMessageAndEnds) {
-    HeadlessLesson lesson;
-    EXPECT_EQ(lesson.Play("wait 100\n"),
-              "0 message Start.ini nicht gefunden!#Im Verzeichnis von Kinetra.exe muss die "
-              "Start.ini Datei sein!\n0 close\n");
 }
 
 TEST(Startup, FirstLineChoosesScriptAndStartPage) {
@@ -77,15 +71,6 @@ TEST(Startup, AnAbsoluteScriptPathIsStillJoinedToTheLessonFolder) {
     const std::string script = lesson.dir.Write("lesson.txt", kTwoPages);
     lesson.dir.Write("Start.ini", script);
     EXPECT_NE(lesson.Play("").find("message Scriptdatei nicht gefunden!"), std::string::npos);
-}
-
-TEST(Startup, AltXClosesAtAnyTimeAndXAloneDoesNothing) {
-    HeadlessLesson lesson;
-    lesson.dir.Write("lesson.txt", kTwoPages);
-    lesson.dir.Write("Start.ini", "lesson.txt (StartPage=off)");
-    EXPECT_EQ(lesson.Play("wait 100\nkey x\nkey ctrl+x\nwait 50\nkey alt+x\nwait 10\n"),
-              "0 cursor hourglass\n0 page 1 2\n0 cursor arrow\n0 cursor hourglass\n"
-              "0 cursor arrow\n150 close\n");
 }
 
 struct StartFileFixture : ::testing::Test, HeadlessLesson {

@@ -17,9 +17,8 @@ fail() {
     echo "lesson $name: $*"
     exit 1
 }
-for file in Start.ini actions; do
-    [ -f "$lesson/$file" ] || fail "the folder has no $file"
-done
+# Start.ini is not required: a lesson test may show what happens without one.
+[ -f "$lesson/actions" ] || fail "the folder has no actions file"
 [ -f "$lesson/expected.log" ] || [ "${KINETRA_BLESS:-}" = 1 ] || fail "the folder has no expected.log"
 
 work=$(mktemp -d /tmp/kinetra-lesson-XXXXXX)

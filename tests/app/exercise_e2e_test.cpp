@@ -36,7 +36,9 @@ std::vector<int> NoteOns(const std::string& log, std::size_t from) {
 TEST(ExerciseLesson, AnIntervalIsAskedHeardAgainAndAnsweredRightly) {
     HeadlessLesson lesson;
     lesson.CopyFixture("lessons/demo");
-    lesson.Start({.Seed = 11});
+    HeadlessOptions options;
+    options.Seed = 11;
+    lesson.Start(options);
     HeadlessHost& host = *lesson.host;
     const std::ostringstream& log = lesson.log;
     const auto click = [&](int x, int y) { lesson.Click(x, y); };

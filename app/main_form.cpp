@@ -95,7 +95,7 @@ void TMainForm::MouseMove(ShiftState shift, int x, int y) {
 }
 
 void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
-    if (virtualKey == kVirtualKeyX && shift.Alt) host_.Close();
+    if (virtualKey == vk::X && shift.Alt) host_.Close();
 }
 
 void TMainForm::DelayTimerTimer() {

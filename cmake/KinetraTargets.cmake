@@ -10,7 +10,13 @@ function(kinetra_library name)
     endif()
 endfunction()
 
+include(GoogleTest)
+
 # kinetra_test(NAME [DEPS ...]): one GoogleTest program of the *.cpp files in the calling folder.
+# Each of its cases is a CTest test of its own, NAME.Suite.Case, so a failure names the case.
+# The cases are listed when the tests run, not when they are built: the sanitizer builds
+# would otherwise run every test program at build time. Parameter values stay out of the
+# names: some print as bytes of addresses, which change from run to run.
 function(kinetra_test name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(test_${name} ${sources})
@@ -18,7 +24,9 @@ function(kinetra_test name)
     target_compile_definitions(test_${name} PRIVATE
         KINETRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         KINETRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
-    add_test(NAME ${name} COMMAND test_${name})
+    gtest_discover_tests(test_${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+                         NO_PRETTY_VALUES NO_PRETTY_TYPES
+                         DISCOVERY_TIMEOUT 120)
 endfunction()
 
 # kinetra_fuzzer(NAME SOURCE [DEPS ...]): a libFuzzer target and its smoke run.

@@ -29,29 +29,46 @@ ShiftState ShiftFromMod(std::uint16_t mod) {
     return shift;
 }
 
+struct KeyMapping {
+    SDL_Keycode Sdl;
+    int VirtualKey;
+};
+
+// Keys outside the letters, digits and function keys that the window reports.
+constexpr KeyMapping kOtherKeys[] = {
+    {SDLK_BACKSPACE, vk::Backspace},
+    {SDLK_TAB, vk::Tab},
+    {SDLK_RETURN, vk::Enter},
+    {SDLK_KP_ENTER, vk::Enter},
+    {SDLK_LSHIFT, vk::Shift},
+    {SDLK_RSHIFT, vk::Shift},
+    {SDLK_LCTRL, vk::Control},
+    {SDLK_RCTRL, vk::Control},
+    {SDLK_LALT, vk::Alt},
+    {SDLK_RALT, vk::Alt},
+    {SDLK_ESCAPE, vk::Escape},
+    {SDLK_SPACE, vk::Space},
+    {SDLK_PAGEUP, vk::PageUp},
+    {SDLK_PAGEDOWN, vk::PageDown},
+    {SDLK_END, vk::End},
+    {SDLK_HOME, vk::Home},
+    {SDLK_LEFT, vk::Left},
+    {SDLK_UP, vk::Up},
+    {SDLK_RIGHT, vk::Right},
+    {SDLK_DOWN, vk::Down},
+    {SDLK_INSERT, vk::Insert},
+    {SDLK_DELETE, vk::Delete},
+};
+
 // The Windows virtual-key code of a key, 0 for keys the program has no use for.
-int VirtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
-    switch (key) {
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_TAB: return 9;
-        case SDLK_RETURN: return 13;
-        case SDLK_ESCAPE: return 27;
-        case SDLK_SPACE: return 32;
-        case SDLK_PAGEUP: return 33;
-        case SDLK_PAGEDOWN: return 34;
-        case SDLK_END: return 35;
-        case SDLK_HOME: return 36;
-        case SDLK_LEFT: return 37;
-        case SDLK_UP: return 38;
-        case SDLK_RIGHT: return 39;
-        case SDLK_DOWN: return 40;
-        case SDLK_INSERT: return 45;
-        case SDLK_DELETE: return 46;
-        default: return 0;
+int VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return vk::A + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return vk::Digit0 + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + (key - SDLK_F1);
+    for (const KeyMapping& mapping : kOtherKeys) {
+        if (mapping.Sdl == key) return mapping.VirtualKey;
     }
+    return 0;
 }
 
 bool ButtonFromSdl(std::uint8_t sdlButton, MouseButton& button) {
@@ -199,7 +216,7 @@ void SdlHost::Handle(const SDL_Event& event) {
             break;
         }
         case SDL_KEYUP: {
-            const int key = VirtualKey(event.key.keysym.sym);
+            const int key = VirtualKeyOf(event.key.keysym.sym);
             if (key == 0) break;
             Deliver([&] { events.FormKeyUp(key, ShiftFromMod(event.key.keysym.mod)); });
             break;

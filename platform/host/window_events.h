@@ -3,19 +3,9 @@
 // dispatch, which catches any error leaving the handler and shows it (the default error
 // handling); the message loop then goes on.
 #include "platform/host/host.h"
+#include "platform/host/input.h"
 
 namespace kinetra {
-
-// Windows virtual-key codes, as the handlers test them.
-constexpr int kVirtualKeyX = 88;
-
-enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
-
-struct ShiftState {
-    bool Shift = false;
-    bool Ctrl = false;
-    bool Alt = false;
-};
 
 class WindowEvents {
   public:

@@ -2,17 +2,15 @@
 // rightly; the score outlives the program in its variable file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <sstream>
 
-#include "app/main_form.h"
-#include "platform/host/headless_host.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_lesson.h"
 
 namespace kinetra {
 namespace {
 
+using testing::HeadlessLesson;
 using testing::TempDir;
 
 // Button centres on the exercise page, by the interval they answer.
@@ -36,21 +34,14 @@ std::vector<int> NoteOns(const std::string& log, std::size_t from) {
 }
 
 TEST(ExerciseLesson, AnIntervalIsAskedHeardAgainAndAnsweredRightly) {
-    TempDir lesson;
-    std::filesystem::copy(std::string(KINETRA_SOURCE_DIR) + "/lessons/demo", lesson.Path(),
-                          std::filesystem::copy_options::recursive);
-    std::ostringstream log;
+    HeadlessLesson lesson;
+    lesson.CopyFixture("lessons/demo");
     HeadlessOptions options;
-    options.ExecutableDir = lesson.Path();
     options.Seed = 11;
-    HeadlessHost host(options, log);
-    TMainForm form(host);
-    host.Start(form);
-    const auto click = [&](int x, int y) {
-        host.PointerMove(x, y);
-        host.PointerDown(x, y, MouseButton::Left);
-        host.PointerUp(x, y, MouseButton::Left);
-    };
+    lesson.Start(options);
+    HeadlessHost& host = *lesson.host;
+    const std::ostringstream& log = lesson.log;
+    const auto click = [&](int x, int y) { lesson.Click(x, y); };
 
     click(650, 515);  // Weiter: page 2 waits three seconds, page 3 a second more, then asks
     host.Wait(4500);
@@ -78,9 +69,9 @@ TEST(ExerciseLesson, AnIntervalIsAskedHeardAgainAndAnsweredRightly) {
     click(kAgainX, kAgainY);  // answered: nothing waits to be heard again
     EXPECT_NE(log.str().substr(before).find(" beep\n"), std::string::npos);
     EXPECT_TRUE(NoteOns(log.str(), before).empty());
-    host.KeyUp(kVirtualKeyX, {.Alt = true});
+    host.KeyUp(vk::X, {.Alt = true});
 
-    EXPECT_EQ(TempDir::Read(lesson / "Punkte.txt"),
+    EXPECT_EQ(TempDir::Read(lesson.dir / "Punkte.txt"),
               "<VAR NAME=\"Richtig\" TYPE=\"I\" VALUE=\"1\" TEXT=\"richtige Antworten\"/>\r\n"
               "<VAR NAME=\"Falsch\" TYPE=\"I\" VALUE=\"1\" TEXT=\"falsche Antworten\"/>\r\n");
 }

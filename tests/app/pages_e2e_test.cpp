@@ -1,32 +1,24 @@
 // A lesson of text, a text button and a background, played and looked at through shots.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/png_file.h"
-#include "tests/support/temp_dir.h"
-#include "tools/kinetra-play/play.h"
+#include "tests/support/headless_lesson.h"
 
 namespace kinetra {
 namespace {
 
-using testing::TempDir;
+using testing::HeadlessLesson;
 
 struct Played {
     std::string Log;
-    TempDir Out;
-    gfx::Bitmap Shot(const std::string& name) const { return gfx::ReadPng(Out / name); }
+    HeadlessLesson Lesson;
+    gfx::Bitmap Shot(const std::string& name) const { return gfx::ReadPng(Lesson.out / name); }
 };
 
 void PlayPages(Played& played, const std::string& actionText) {
-    std::istringstream input(actionText);
-    PlayOptions options;
-    options.LessonDir = std::string(KINETRA_SOURCE_DIR) + "/tests/lessons/pages";
-    options.OutDir = played.Out.Path();
-    std::ostringstream log;
-    Play(options, ParseActions(input), log);
-    played.Log = log.str();
+    played.Lesson.CopyFixture("tests/lessons/pages");
+    played.Log = played.Lesson.Play(actionText);
 }
 
 // Pixels in the rectangle that are clearly red: the button's highlight colour.
@@ -55,14 +47,12 @@ constexpr gfx::Color kTopLeft = gfx::RGB(0xDD, 0xEE, 0xFF);
 constexpr gfx::Color kTopRight = gfx::RGB(0xDD, 0xFF, 0xDD);
 constexpr gfx::Color kBottom = gfx::RGB(0xFF, 0xFF, 0xDD);
 
+// The log and the exact pictures of this run are the lesson test tests/lessons/pages; here
+// what the pictures must show, whatever the fonts.
 TEST(PagesLesson, DrawsTheFirstPageScaledToTheWindow) {
     Played played;
-    PlayPages(played, "shot small.png\nresize 800 600\nshot large.png\n");
-    EXPECT_EQ(
-        played.Log,
-        "0 cursor hourglass\n0 page 1 1\n"
-        "0 window style=2 width=400 height=300 maximized=0\n0 cursor arrow\n0 cursor hourglass\n"
-        "0 cursor arrow\n0 close\n");
+    played.Lesson.CopyFixture("tests/lessons/pages");
+    played.Lesson.PlayFixtureActions("tests/lessons/pages");
     const gfx::Bitmap small = played.Shot("small.png");
     const gfx::Bitmap large = played.Shot("large.png");
     ASSERT_EQ(small.Width(), 400);

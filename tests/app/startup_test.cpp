@@ -1,31 +1,21 @@
-// Start-up, Start.ini and the main window's keys, played through the headless driver.
+// Start-up and Start.ini, played through the headless driver. The lesson tests no-start-ini
+// and alt-x show the start without Start.ini and the main window's keys.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/main_form.h"
 #include "platform/files/encoding.h"
-#include "platform/host/headless_host.h"
-#include "tests/support/temp_dir.h"
-#include "tools/kinetra-play/play.h"
+#include "tests/support/headless_lesson.h"
 
 namespace kinetra {
 namespace {
 
+using testing::HeadlessLesson;
 using testing::TempDir;
 
 const std::string kTwoPages =
     "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"
     "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n";
-
-std::string PlayLesson(const TempDir& lesson, const std::string& actionText = "") {
-    std::istringstream input(actionText);
-    PlayOptions options;
-    options.LessonDir = lesson.Path();
-    std::ostringstream log;
-    Play(options, ParseActions(input), log);
-    return log.str();
-}
 
 std::string PageLines(const std::string& log) {
     std::string pages;
@@ -38,13 +28,6 @@ std::string PageLines(const std::string& log) {
         }
     }
     return pages;
-}
-
-TEST(Startup, WithoutStartIniShowsTheMessageAndEnds) {
-    TempDir lesson;
-    EXPECT_EQ(PlayLesson(lesson, "wait 100\n"),
-              "0 message Start.ini nicht gefunden!#Im Verzeichnis von Kinetra.exe muss die "
-              "Start.ini Datei sein!\n0 close\n");
 }
 
 TEST(Startup, FirstLineChoosesScriptAndStartPage) {
@@ -72,49 +55,31 @@ TEST(Startup, FirstLineChoosesScriptAndStartPage) {
          "0 page 1 1\n0 close\n"},  // Windows-1252 name, UTF-8 on disk
     };
     for (const Case& c : cases) {
-        TempDir lesson;
-        lesson.Write("sub/lesson.txt", kTwoPages);
-        lesson.Write(
+        HeadlessLesson lesson;
+        lesson.dir.Write("sub/lesson.txt", kTwoPages);
+        lesson.dir.Write(
             "\xC3\x9C"
             "bung.txt",
             kTwoPages);
-        lesson.Write("Start.ini", c.startIni);
-        EXPECT_EQ(PageLines(PlayLesson(lesson)), c.expected) << c.startIni;
+        lesson.dir.Write("Start.ini", c.startIni);
+        EXPECT_EQ(PageLines(lesson.Play("")), c.expected) << c.startIni;
     }
 }
 
 TEST(Startup, AnAbsoluteScriptPathIsStillJoinedToTheLessonFolder) {
-    TempDir lesson;
-    const std::string script = lesson.Write("lesson.txt", kTwoPages);
-    lesson.Write("Start.ini", script);
-    EXPECT_NE(PlayLesson(lesson).find("message Scriptdatei nicht gefunden!"), std::string::npos);
+    HeadlessLesson lesson;
+    const std::string script = lesson.dir.Write("lesson.txt", kTwoPages);
+    lesson.dir.Write("Start.ini", script);
+    EXPECT_NE(lesson.Play("").find("message Scriptdatei nicht gefunden!"), std::string::npos);
 }
 
-TEST(Startup, AltXClosesAtAnyTimeAndXAloneDoesNothing) {
-    TempDir lesson;
-    lesson.Write("lesson.txt", kTwoPages);
-    lesson.Write("Start.ini", "lesson.txt (StartPage=off)");
-    EXPECT_EQ(PlayLesson(lesson, "wait 100\nkey x\nkey ctrl+x\nwait 50\nkey alt+x\nwait 10\n"),
-              "0 cursor hourglass\n0 page 1 2\n0 cursor arrow\n0 cursor hourglass\n"
-              "0 cursor arrow\n150 close\n");
-}
-
-struct StartFileFixture : ::testing::Test {
+struct StartFileFixture : ::testing::Test, HeadlessLesson {
     void Start(const std::string& startIni) {
-        lesson.Write("lesson.txt", kTwoPages);
-        lesson.Write("Start.ini", startIni);
-        HeadlessOptions options;
-        options.ExecutableDir = lesson.Path();
-        host = std::make_unique<HeadlessHost>(options, log);
-        form = std::make_unique<TMainForm>(*host);
-        host->Start(*form);
+        dir.Write("lesson.txt", kTwoPages);
+        dir.Write("Start.ini", startIni);
+        HeadlessLesson::Start();
     }
-    std::string StartIni() const { return TempDir::Read(lesson / "Start.ini"); }
-
-    TempDir lesson;
-    std::ostringstream log;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<TMainForm> form;
+    std::string StartIni() const { return TempDir::Read(dir / "Start.ini"); }
 };
 
 TEST_F(StartFileFixture, WriteStartFileRewritesOnlyTheFirstLine) {
@@ -129,15 +94,15 @@ TEST_F(StartFileFixture, WriteStartFileRewritesOnlyTheFirstLine) {
 
 TEST_F(StartFileFixture, WriteStartFileWithoutStartIniShowsTheMessageAndWritesNothing) {
     Start("lesson.txt");
-    std::filesystem::remove(lesson / "Start.ini");
+    std::filesystem::remove(dir / "Start.ini");
     form->WriteStartFile();
-    EXPECT_FALSE(std::filesystem::exists(lesson / "Start.ini"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Start.ini"));
     EXPECT_NE(log.str().find("message Start.ini nicht gefunden!"), std::string::npos);
 }
 
 TEST_F(StartFileFixture, AStartIniEmptiedSinceStartUpGetsItsFirstLineBack) {
     Start("lesson.txt");
-    lesson.Write("Start.ini", "");
+    dir.Write("Start.ini", "");
     form->SetStartPageOn(false);
     form->WriteStartFile();
     EXPECT_EQ(StartIni(), "lesson.txt (StartPage=off)\r\n");

@@ -5,11 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_form.h"
 #include "platform/gfx/png_file.h"
-#include "platform/host/headless_host.h"
-#include "tests/support/temp_dir.h"
-#include "tools/kinetra-play/play.h"
+#include "tests/support/headless_lesson.h"
 
 namespace kinetra {
 namespace {
@@ -17,7 +14,7 @@ namespace {
 using testing::TempDir;
 
 // A lesson made of one script, started as the program starts it.
-struct Lesson {
+struct Lesson : testing::HeadlessLesson {
     using Files = std::vector<std::pair<std::string, std::string>>;
     explicit Lesson(const std::string& script, const std::string& startIni = "s.txt",
                     const Files& more = {}) {
@@ -25,12 +22,7 @@ struct Lesson {
         for (const auto& [name, text] : more)
             dir.Write(name, text);
         if (!startIni.empty()) dir.Write("Start.ini", startIni);
-        HeadlessOptions options;
-        options.ExecutableDir = dir.Path();
-        options.OutDir = dir.Path();
-        host = std::make_unique<HeadlessHost>(options, log);
-        form = std::make_unique<TMainForm>(*host);
-        host->Start(*form);
+        Start();
     }
     // The log without pointer and window shapes: what the lesson did and when.
     std::string Events() const {
@@ -45,11 +37,6 @@ struct Lesson {
     }
     TScreen& Screen() { return *form->MainScreen; }
     TMainObject& Object(int index) { return *Screen().Objects.Items(index); }
-
-    TempDir dir;
-    std::ostringstream log;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<TMainForm> form;
 };
 
 // Page 1 runs the given commands; pages 2 and 3 only show that they were opened.
@@ -271,7 +258,7 @@ TEST(Commands, PrintPutsThePageOnAnA4Sheet) {
         "<TEXT ID=\"1\" X=\"400\" Y=\"0\" WIDTH=\"400\" HEIGHT=\"50\" TEXT=\"Rot\\0\">\n"
         "<RUN>\n<PRINT>\n</RUN>\n");
     EXPECT_NE(lesson.Events().find("0 print print-1.png\n"), std::string::npos);
-    const gfx::Bitmap sheet = gfx::ReadPng(lesson.dir / "print-1.png");
+    const gfx::Bitmap sheet = gfx::ReadPng(lesson.out / "print-1.png");
     ASSERT_EQ(sheet.Width(), 2480);
     ASSERT_EQ(sheet.Height(), 3508);
     // The page's right half starts at 1240 on paper; the red text lies there, nothing left.
@@ -291,7 +278,7 @@ TEST(Commands, ARunawayPageLoopStopsWithAnErrorAndTheProgramGoesOn) {
         "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n<OPEN PAGE=\"1\">\n</RUN>\n");
     EXPECT_NE(lesson.Events().find("0 error Das Script wechselt die Seiten ohne Pause im Kreis"),
               std::string::npos);
-    lesson.host->KeyUp(kVirtualKeyX, {.Alt = true});
+    lesson.host->KeyUp(vk::X, {.Alt = true});
     EXPECT_TRUE(lesson.host->IsClosed());
 }
 
@@ -308,7 +295,7 @@ TEST(Commands, ABoxThatOpensItselfWithoutEndStopsWithAnErrorAndTheProgramGoesOn)
     EXPECT_EQ(events.find("error"), events.rfind("error")) << "one error, then it is over";
     lesson.host->Wait(1000);
     EXPECT_EQ(lesson.Events(), events);
-    lesson.host->KeyUp(kVirtualKeyX, {.Alt = true});
+    lesson.host->KeyUp(vk::X, {.Alt = true});
     EXPECT_TRUE(lesson.host->IsClosed());
 }
 

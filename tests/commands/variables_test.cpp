@@ -5,10 +5,8 @@
 
 #include <sstream>
 
-#include "app/main_form.h"
 #include "objects/ram_box.h"
-#include "platform/host/headless_host.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_lesson.h"
 
 namespace kinetra {
 namespace {
@@ -19,10 +17,10 @@ const std::string kScores =
     "<VAR NAME=\"Score\" TYPE=\"I\" VALUE=\"10\" TEXT=\"\"/>\r\n"
     "<VAR NAME=\"Name\" TYPE=\"S\" VALUE=\"Anna\" TEXT=\"\"/>\r\n";
 
-struct VariablesLesson : ::testing::Test {
+struct VariablesLesson : ::testing::Test, testing::HeadlessLesson {
+    // Ends a run started before, so that its variables are written first.
     void Start(const std::string& commands) {
-        form.reset();  // an earlier run ends first and writes its variables
-        host.reset();
+        End();
         dir.Write("Start.ini", "s.txt");
         dir.Write("daten/scores.txt", kScores);
         dir.Write("other.txt", "<VAR NAME=\"Bonus\" TYPE=\"I\" VALUE=\"7\"/>\r\n");
@@ -35,19 +33,10 @@ struct VariablesLesson : ::testing::Test {
                       commands +
                       "</RUN>\n"
                       "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n");
-        HeadlessOptions options;
-        options.ExecutableDir = dir.Path();
-        host = std::make_unique<HeadlessHost>(options, log);
-        form = std::make_unique<TMainForm>(*host);
-        host->Start(*form);
+        HeadlessLesson::Start();
     }
     TRamBoxObject& Box() { return *dynamic_cast<TRamBoxObject*>(form->MainScreen->FindObject(1)); }
     std::string File() const { return TempDir::Read(dir / "daten/scores.txt"); }
-
-    TempDir dir;
-    std::ostringstream log;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(VariablesLesson, RamExecuteOperations) {
@@ -89,7 +78,7 @@ TEST_F(VariablesLesson, AFailedAddStopsTheRunAndKeepsTheValue) {
 TEST_F(VariablesLesson, TheFileIsWrittenWhenThePageGoesAndWhenTheProgramEnds) {
     Start("<RAMEXECUTE ID=\"1\" RAM=\"Score\" ADDENTER VALUE=\"5\">\n");
     EXPECT_EQ(File(), kScores) << "nothing written while the page is shown";
-    host->KeyUp(kVirtualKeyX, {.Alt = true});
+    host->KeyUp(vk::X, {.Alt = true});
     EXPECT_EQ(File(),
               "<VAR NAME=\"Score\" TYPE=\"I\" VALUE=\"15\" TEXT=\"\"/>\r\n"
               "<VAR NAME=\"Name\" TYPE=\"S\" VALUE=\"Anna\" TEXT=\"\"/>\r\n");
@@ -120,14 +109,14 @@ TEST_F(VariablesLesson, AWriteThatFailsIsReportedAndLosesNothing) {
     EXPECT_EQ(Box().GetVariable("Score"), "15") << "the page and its variables stay";
 
     // At the end of the program the write is tried again and now succeeds.
-    host->KeyUp(kVirtualKeyX, {.Alt = true});
+    host->KeyUp(vk::X, {.Alt = true});
     EXPECT_NE(File().find("VALUE=\"15\""), std::string::npos);
 }
 
 TEST_F(VariablesLesson, AFailedWriteAtTheEndIsShownAsAnError) {
     Start("");
     std::filesystem::remove_all(dir / "daten");  // the folder is gone: nowhere to write
-    host->KeyUp(kVirtualKeyX, {.Alt = true});
+    host->KeyUp(vk::X, {.Alt = true});
     EXPECT_NE(log.str().find("error Die Datei"), std::string::npos);
     EXPECT_NE(log.str().find("close"), std::string::npos);
 }

@@ -18,7 +18,7 @@ struct ScriptedEvents : WindowEvents {
     void FormResize() override {}
     void FormPaint() override {}
     void FormKeyUp(int key, ShiftState shift) override {
-        if (key == kVirtualKeyX && shift.Alt) host.Close();
+        if (key == vk::X && shift.Alt) host.Close();
     }
     void MouseDown(MouseButton, ShiftState, int, int) override {}
     void MouseUp(MouseButton, ShiftState, int, int) override {}
@@ -115,7 +115,7 @@ TEST_F(HostFixture, ClosingRunsDestroyOnceAndEndsTheLog) {
     EXPECT_TRUE(events.destroyed);
     EXPECT_TRUE(host.IsClosed());
     host.Wait(1000);
-    host.KeyUp(kVirtualKeyX, {.Alt = true});
+    host.KeyUp(vk::X, {.Alt = true});
     host.Finish();
     EXPECT_EQ(log.str(), "0 close\n");
 }
@@ -132,8 +132,8 @@ TEST_F(HostFixture, CursorIsLoggedOnlyWhenItChanges) {
     };
     host.Start(events);
     host.Wait(5);
-    host.KeyUp(kVirtualKeyX, {});  // X without Alt: nothing
-    host.KeyUp(kVirtualKeyX, {.Alt = true});
+    host.KeyUp(vk::X, {});  // X without Alt: nothing
+    host.KeyUp(vk::X, {.Alt = true});
     EXPECT_EQ(log.str(),
               "0 cursor hourglass\n0 cursor hand\n0 message Zeile 1\\nZeile 2\n0 beep\n"
               "0 page 2 7\n5 close\n");

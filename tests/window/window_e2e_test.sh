@@ -2,6 +2,9 @@
 # The kinetra program in a real X server (Xvfb, started here on a free display), driven by
 # xdotool and compared with kinetra-play's pictures of the same lesson.
 # Usage: window_e2e_test.sh KINETRA KINETRA_PLAY SOURCE_DIR
+#
+# Nothing here waits for a time: every step waits for what it needs to see (a window, a
+# picture, a file, the program's end), bounded only by a generous patience against a hang.
 set -u
 # Job control: programs started in the background keep SIGINT, as from a terminal.
 set -m
@@ -9,6 +12,9 @@ kinetra=$1
 play=$2
 source_dir=$3
 lessons=$source_dir/tests/lessons
+
+# Seconds a step may take before the test calls it hung; a busy machine is slow, not hung.
+patience=${KINETRA_E2E_PATIENCE:-120}
 
 work=$(mktemp -d /tmp/kinetra-window-XXXXXX)
 xvfb_pid=
@@ -31,6 +37,15 @@ pass() {
     passes=$((passes + 1))
 }
 
+# wait_until COMMAND...: runs COMMAND until it succeeds; fails after $patience seconds.
+wait_until() {
+    local deadline=$((SECONDS + patience))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.05
+    done
+}
+
 # --- the command line, no display needed -----------------------------------------------
 out=$("$kinetra" --help)
 [ $? -eq 0 ] && [[ $out == *"usage: kinetra [LESSON_DIR]"* ]] && pass "--help" || fail "--help: $out"
@@ -48,13 +63,17 @@ status=$?
     fail "without a display: status $status, '$out'"
 
 # --- a virtual X server of our own -------------------------------------------------------
+# Xvfb names its display on the pipe once it accepts clients; the read waits for that line
+# (or for the end of the pipe, when Xvfb fails).
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
+display=
+read -r -t "$patience" display <"$work/display"
+if [ -z "$display" ]; then
     echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
-export DISPLAY=:$(head -1 "$work/display")
+export DISPLAY=:$display
 export KINETRA_MESSAGES=stderr
 # No sound card under Xvfb: the dummy audio device keeps the sound layer quiet and running.
 export SDL_AUDIODRIVER=dummy
@@ -78,36 +97,41 @@ start() {
     kinetra_pid=$!
 }
 
+# The program's visible window, once it has one.
 window_of() {
-    timeout 20 xdotool search --sync --onlyvisible --pid "$kinetra_pid" 2>/dev/null | head -1
+    timeout "$patience" xdotool search --sync --onlyvisible --pid "$kinetra_pid" 2>/dev/null |
+        head -1
 }
 
-# ends_with_status WANTED WHAT: waits for the program to end by itself.
+# ends_with_status WANTED WHAT: waits for the program to end by itself. A watchdog ends a
+# program that hangs, which then fails the check.
 ends_with_status() {
-    local status=
-    for _ in $(seq 200); do
-        if ! kill -0 "$kinetra_pid" 2>/dev/null; then
-            wait "$kinetra_pid"
-            status=$?
-            break
-        fi
-        sleep 0.1
-    done
+    local status watchdog
+    (
+        sleep "$patience"
+        kill -KILL "$kinetra_pid" 2>/dev/null
+    ) &
+    watchdog=$!
+    wait "$kinetra_pid"
+    status=$?
+    kill -- -"$watchdog" 2>/dev/null
+    wait "$watchdog" 2>/dev/null
     kinetra_pid=
-    [ "$status" = "$1" ] && pass "$2 (status $status)" || fail "$2: status '${status:-still running}'"
+    [ "$status" = "$1" ] && pass "$2 (status $status)" ||
+        fail "$2: status $status$([ "$status" = 137 ] && echo ", hung: ended after ${patience} s")"
 }
 
-# same_picture WINDOW PNG WHAT: the window's client area turns into PNG (pixel for pixel)
-# within a few seconds.
+# screen_is WINDOW PNG: the window's client area is PNG, pixel for pixel, now.
+screen_is() {
+    import -window "$1" "png:$work/screen.png" 2>/dev/null
+    differing=$(compare -metric AE "$work/screen.png" "$2" null: 2>&1)
+    [ "$differing" = "0" ]
+}
+
+# same_picture WINDOW PNG WHAT: the window's client area turns into PNG (pixel for pixel).
 same_picture() {
-    local differing=
-    for _ in $(seq 50); do
-        import -window "$1" "png:$work/screen.png" 2>/dev/null
-        differing=$(compare -metric AE "$work/screen.png" "$2" null: 2>&1)
-        [ "$differing" = "0" ] && break
-        sleep 0.1
-    done
-    if [ "$differing" = "0" ]; then
+    differing=
+    if wait_until screen_is "$1" "$2"; then
         pass "$3"
     else
         cp "$work/screen.png" "/tmp/kinetra-window-failed-$(basename "$2")"
@@ -116,19 +140,21 @@ same_picture() {
 }
 
 alt_x() {
-    xdotool windowfocus --sync "$1" keydown alt keydown x keyup x keyup alt
+    timeout "$patience" xdotool windowfocus --sync "$1" keydown alt keydown x keyup x keyup alt
+}
+
+printed_two_pages() {
+    [ -f "$work/printed.pdf" ] && [[ $(pdfinfo "$work/printed.pdf" 2>/dev/null) == *"Pages:"*2* ]]
+}
+
+error_shown() {
+    grep -q '^error ' "$1"
 }
 
 # --- a lesson played in the window, compared with kinetra-play ----------------------------
+# The pictures come from the window lesson test's own actions.
 expected=$(lesson window expected)
-"$play" --out "$expected" "$expected" >/dev/null <<'ACTIONS'
-shot page1.png
-move 130 300
-shot highlight.png
-click 385 300
-click 130 300
-shot page2.png
-ACTIONS
+"$play" --out "$expected" --actions "$lessons/window/actions" "$expected" >/dev/null
 
 dir=$(lesson window played)
 KINETRA_PRINT_TO=$work/printed.pdf start "$dir" "$dir"
@@ -146,11 +172,7 @@ same_picture "$win" "$expected/page1.png" "first page as kinetra-play draws it"
 xdotool mousemove --window "$win" 130 300
 same_picture "$win" "$expected/highlight.png" "the pointer highlights the text button"
 xdotool mousemove --window "$win" 385 300 click 1
-for _ in $(seq 100); do
-    [ -f "$work/printed.pdf" ] && [[ $(pdfinfo "$work/printed.pdf" 2>/dev/null) == *"Pages:"*2* ]] &&
-        break
-    sleep 0.1
-done
+wait_until printed_two_pages || fail "the two printed pages did not arrive"
 xdotool mousemove --window "$win" 130 300 click 1
 same_picture "$win" "$expected/page2.png" "a click opens the next page"
 alt_x "$win"
@@ -182,13 +204,14 @@ dir=$(lesson window noprinter)
 start "$dir" "$dir"
 win=$(window_of)
 xdotool mousemove --window "$win" 385 300 click 1
-for _ in $(seq 100); do grep -q '^error ' "$dir.err" && break; sleep 0.1; done
+wait_until error_shown "$dir.err"
 grep -qx 'error Es ist kein Drucker verfügbar: kein Standarddrucker eingerichtet.' "$dir.err" &&
     pass "no printer: the printer's error is shown" || fail "no printer: $(cat "$dir.err")"
-[ "$(grep -c . "$dir.err")" = 1 ] && pass "the rest of the run is abandoned" ||
-    fail "more than one error: $(cat "$dir.err")"
 xdotool mousemove --window "$win" 130 300 click 1
 same_picture "$win" "$expected/page2.png" "the program goes on after the error"
+# The next click's picture shows that the printing click has been handled in full.
+[ "$(grep -c . "$dir.err")" = 1 ] && pass "the rest of the run is abandoned" ||
+    fail "more than one error: $(cat "$dir.err")"
 kill -TERM "$kinetra_pid"
 ends_with_status 0 "SIGTERM ends the program in order"
 grep -q 'VALUE="2"' "$dir/Stand.txt" && pass "SIGTERM: variable file written" ||
@@ -197,19 +220,16 @@ grep -q 'VALUE="2"' "$dir/Stand.txt" && pass "SIGTERM: variable file written" ||
 # --- Start.ini beside the program, a resizable window, SIGINT ------------------------------
 app=$(lesson pages app)
 cp "$kinetra" "$app/kinetra"
-"$play" --out "$app" "$app" >/dev/null <<'ACTIONS'
-shot first.png
-resize 600 450
-shot resized.png
-ACTIONS
+# The pages lesson test's actions: small.png, then large.png at 800 x 600.
+"$play" --out "$app" --actions "$lessons/pages/actions" "$app" >/dev/null
 kinetra=$app/kinetra start "$app"
 win=$(window_of)
 hints=$(xprop -id "$win" WM_NORMAL_HINTS)
 [[ $hints != *"maximum size: 400 by 300"* ]] && pass "a sizeable border gives a resizable window" ||
     fail "sizeable hints: $hints"
-same_picture "$win" "$app/first.png" "Start.ini beside the program"
-xdotool windowsize "$win" 600 450
-same_picture "$win" "$app/resized.png" "a resized window draws the page at its new scale"
+same_picture "$win" "$app/small.png" "Start.ini beside the program"
+xdotool windowsize "$win" 800 600
+same_picture "$win" "$app/large.png" "a resized window draws the page at its new scale"
 kill -INT "$kinetra_pid"
 ends_with_status 0 "SIGINT ends the program in order"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
-#include "platform/error.h"
 #include "tools/kinetra-play/play.h"
 
 namespace {
@@ -18,16 +18,34 @@ const char* const kUsage =
     "clock, runs the actions (from FILE or standard input), then closes the window.\n"
     "Each line of the log on standard output is 'TIME EVENT DETAILS' (TIME in virtual ms).\n"
     "\n"
-    "  --actions FILE  action lines: 'wait MS', 'key KEY' (e.g. key alt+x); blank lines and\n"
-    "                  lines starting with # are ignored\n"
+    "  --actions FILE  the action lines (default: standard input)\n"
     "  --screen WxH    desktop size a maximised window takes (default 1024x768)\n"
-    "  --out DIR       folder for files the run writes (default: the current folder)\n"
+    "  --out DIR       folder for the shots and printed pages, made when missing\n"
+    "                  (default: the current folder)\n"
     "  --wav FILE      render all sound (synthesizer, audio files, beeps) into a 44.1 kHz\n"
     "                  stereo WAV file in step with virtual time\n"
     "  --seed N        seed of the random source, so that a run can be repeated\n"
     "                  (default: taken from the clock, as the program does)\n"
     "\n"
-    "Exit status: 0 when the actions ran, 2 for bad usage or a bad action line.\n";
+    "Actions, one a line; blank lines and lines starting with # are ignored. Coordinates are\n"
+    "client pixels; BUTTON is left (default), right or middle.\n"
+    "  wait MS             let MS ms of virtual time pass; every timer fires when due\n"
+    "  move X Y            move the pointer\n"
+    "  down X Y [BUTTON]   press a button\n"
+    "  up X Y [BUTTON]     release a button\n"
+    "  click X Y [BUTTON]  move, press and release at the same virtual time\n"
+    "  key KEY             press and release a key: a letter or digit, tab, enter, space,\n"
+    "                      escape, backspace, the arrows, f1 to f12, ..., with modifiers\n"
+    "                      alt+, ctrl+ and shift+ (e.g. alt+x, shift+tab)\n"
+    "  resize W H          the user gives the window this outer size\n"
+    "  shot FILE           save the window's client area as PNG (relative to --out);\n"
+    "                      a window 0 pixels wide or high is not saved, a note says so\n"
+    "\n"
+    "Exit status: 0 when the actions ran, whatever the lesson did; 1 when the run failed (a\n"
+    "shot or the WAV file cannot be written); 2 for bad usage or a bad action line.\n";
+
+constexpr int kStatusRunFailed = 1;
+constexpr int kStatusBadUsage = 2;
 
 struct BadUsage {
     std::string Text;
@@ -107,14 +125,20 @@ int main(int argc, char** argv) {
         kinetra::Play(options, actions, std::cout);
     } catch (const BadUsage& error) {
         std::cerr << "kinetra-play: " << error.Text << "\n\n" << kUsage;
-        return 2;
-    } catch (const kinetra::Error& error) {
-        std::cerr << "kinetra-play: " << error.what() << '\n';
-        return 2;
+        return kStatusBadUsage;
     } catch (const kinetra::UsageError& error) {
         std::cerr << "kinetra-play: " << error.what() << '\n';
-        return 2;
+        return kStatusBadUsage;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kinetra-play: out of memory\n";
+        return kStatusRunFailed;
+    } catch (const std::exception& error) {
+        std::cerr << "kinetra-play: " << error.what() << '\n';
+        return kStatusRunFailed;
     }
-    std::cout.flush();
+    if (!std::cout.flush()) {
+        std::cerr << "kinetra-play: cannot write the log to standard output\n";
+        return kStatusRunFailed;
+    }
     return 0;
 }

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "app/main_form.h"
 #include "platform/error.h"
+#include "platform/files/encoding.h"
 #include "platform/gfx/png_file.h"
 #include "platform/host/headless_host.h"
 
@@ -15,25 +19,37 @@ namespace {
 
 const std::map<std::string, int>& NamedKeys() {
     static const std::map<std::string, int> keys = {
-        {"backspace", 8}, {"tab", 9},     {"enter", 13},  {"return", 13},   {"escape", 27},
-        {"esc", 27},      {"space", 32},  {"pageup", 33}, {"pagedown", 34}, {"end", 35},
-        {"home", 36},     {"left", 37},   {"up", 38},     {"right", 39},    {"down", 40},
-        {"insert", 45},   {"delete", 46},
+        {"backspace", vk::Backspace},
+        {"tab", vk::Tab},
+        {"enter", vk::Enter},
+        {"return", vk::Enter},
+        {"shift", vk::Shift},
+        {"ctrl", vk::Control},
+        {"alt", vk::Alt},
+        {"escape", vk::Escape},
+        {"esc", vk::Escape},
+        {"space", vk::Space},
+        {"pageup", vk::PageUp},
+        {"pagedown", vk::PageDown},
+        {"end", vk::End},
+        {"home", vk::Home},
+        {"left", vk::Left},
+        {"up", vk::Up},
+        {"right", vk::Right},
+        {"down", vk::Down},
+        {"insert", vk::Insert},
+        {"delete", vk::Delete},
     };
     return keys;
 }
 
 int KeyCode(const std::string& name) {
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
-        return std::toupper(static_cast<unsigned char>(name[0]));
-    }
+    if (name.size() == 1) return vk::OfCharacter(name[0]);
     if (auto it = NamedKeys().find(name); it != NamedKeys().end()) return it->second;
     if (name.size() >= 2 && name[0] == 'f') {
         int n = 0;
         const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
-        if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 12) {
-            return 111 + n;
-        }
+        if (ec == std::errc() && end == name.data() + name.size()) return vk::OfFunctionKey(n);
     }
     return 0;
 }
@@ -49,8 +65,10 @@ Action ParseKey(std::string keyText) {
         const std::string part =
             keyText.substr(start, plus == std::string::npos ? plus : plus - start);
         if (plus == std::string::npos || plus + 1 == keyText.size()) {
-            action.VirtualKey = KeyCode(plus == std::string::npos ? part : "+");
-            if (action.VirtualKey == 0) throw UsageError("unknown key '" + part + "'");
+            // A '+' at the end is the key itself, as in "ctrl++".
+            const std::string key = plus == std::string::npos ? part : "+";
+            action.VirtualKey = KeyCode(key);
+            if (action.VirtualKey == 0) throw UsageError("unknown key '" + key + "'");
             return action;
         }
         if (part == "alt")
@@ -172,18 +190,51 @@ std::vector<Action> ParseActions(std::istream& input) {
 
 namespace {
 
-void SaveShot(const HeadlessHost& host, const std::string& outDir, const std::string& file) {
+void SaveShot(const HeadlessHost& host, const std::string& outDir, const std::string& file,
+              std::ostream& notes) {
     const std::string path = file.starts_with('/') ? file : outDir + "/" + file;
+    const gfx::Bitmap& client = host.ClientArea();
+    if (client.Width() == 0 || client.Height() == 0) {
+        notes << "kinetra-play: shot " << path << " skipped: the window is " << client.Width()
+              << " x " << client.Height() << " pixels\n";
+        return;
+    }
     try {
-        gfx::WritePng(path, host.ClientArea());
+        gfx::WritePng(path, client);
     } catch (const Error& error) {
-        throw UsageError("cannot write the shot " + path + ": " + error.what());
+        throw RunError("cannot write the shot " + path + ": " + Cp1252ToUtf8(error.what()));
+    }
+}
+
+void MakeOutDir(const std::string& outDir) {
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error) throw RunError("cannot create the folder " + outDir + ": " + error.message());
+}
+
+void RunAction(HeadlessHost& host, const PlayOptions& options, const Action& action,
+               std::ostream& notes) {
+    switch (action.Kind) {
+        case Action::Type::Wait: host.Wait(action.Milliseconds); break;
+        case Action::Type::Key: host.KeyUp(action.VirtualKey, action.Shift); break;
+        case Action::Type::Move: host.PointerMove(action.X, action.Y); break;
+        case Action::Type::Down: host.PointerDown(action.X, action.Y, action.Button); break;
+        case Action::Type::Up: host.PointerUp(action.X, action.Y, action.Button); break;
+        case Action::Type::Click:
+            host.PointerMove(action.X, action.Y);
+            host.PointerDown(action.X, action.Y, action.Button);
+            host.PointerUp(action.X, action.Y, action.Button);
+            break;
+        case Action::Type::Resize: host.UserResize(action.X, action.Y); break;
+        case Action::Type::Shot: SaveShot(host, options.OutDir, action.File, notes); break;
     }
 }
 
 }  // namespace
 
-void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log) {
+void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log,
+          std::ostream& notes) {
+    if (!options.OutDir.empty()) MakeOutDir(options.OutDir);
     HeadlessOptions hostOptions;
     hostOptions.ExecutableDir = options.LessonDir;
     hostOptions.ScreenWidth = options.ScreenWidth;
@@ -191,27 +242,23 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     hostOptions.Seed = options.Seed;
     hostOptions.OutDir = options.OutDir;
     hostOptions.WavFile = options.WavFile;
-    HeadlessHost host(hostOptions, log);
-    TMainForm form(host);
-    host.Start(form);
-    for (const Action& action : actions) {
-        if (host.IsClosed()) break;
-        switch (action.Kind) {
-            case Action::Type::Wait: host.Wait(action.Milliseconds); break;
-            case Action::Type::Key: host.KeyUp(action.VirtualKey, action.Shift); break;
-            case Action::Type::Move: host.PointerMove(action.X, action.Y); break;
-            case Action::Type::Down: host.PointerDown(action.X, action.Y, action.Button); break;
-            case Action::Type::Up: host.PointerUp(action.X, action.Y, action.Button); break;
-            case Action::Type::Click:
-                host.PointerMove(action.X, action.Y);
-                host.PointerDown(action.X, action.Y, action.Button);
-                host.PointerUp(action.X, action.Y, action.Button);
-                break;
-            case Action::Type::Resize: host.UserResize(action.X, action.Y); break;
-            case Action::Type::Shot: SaveShot(host, options.OutDir, action.File); break;
-        }
+    std::unique_ptr<HeadlessHost> host;
+    try {
+        host = std::make_unique<HeadlessHost>(hostOptions, log);
+    } catch (const Error& error) {
+        throw RunError(Cp1252ToUtf8(error.what()));
     }
-    host.Finish();
+    TMainForm form(*host);
+    host->Start(form);
+    for (const Action& action : actions) {
+        if (host->IsClosed()) break;
+        RunAction(*host, options, action, notes);
+    }
+    host->Finish();
+}
+
+void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log) {
+    Play(options, actions, log, std::cerr);
 }
 
 }  // namespace kinetra

@@ -28,6 +28,12 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The run itself failed (a shot or the WAV file cannot be written): status 1 and this text.
+class RunError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Parses one action line (without its line end). Blank lines and '#' comments give false.
 bool ParseAction(const std::string& line, Action& action);
 std::vector<Action> ParseActions(std::istream& input);
@@ -42,7 +48,12 @@ struct PlayOptions {
     std::string WavFile;
 };
 
-// Starts the lesson, runs the actions, closes the window. Writes the log to log.
+// Starts the lesson, runs the actions, closes the window. Writes the log to log, and notes
+// on what the run could not do but went on without (a shot of an empty window) to notes.
+// Creates the output folder when it is missing. A failure of the run raises RunError.
+void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log,
+          std::ostream& notes);
+// As above, the notes going to standard error.
 void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log);
 
 }  // namespace kinetra

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "app/main_form.h"
-#include "platform/error.h"
-#include "platform/files/encoding.h"
 #include "platform/host/sdl_host.h"
+#include "tools/kinetra/failure_report.h"
 
 namespace {
 
@@ -28,6 +27,8 @@ const char* const kUsage =
     "                             print) instead of the default printer\n"
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
     "                             instead of being shown in a message box\n";
+
+constexpr int kStatusBadUsage = 2;
 
 // The folder of the running program, where Start.ini is looked for by default.
 std::string ProgramDir(const char* argv0) {
@@ -62,28 +63,27 @@ int main(int argc, char** argv) {
                                                : std::string("only one LESSON_DIR, please"))
                       << "\n\n"
                       << kUsage;
-            return 2;
+            return kStatusBadUsage;
         }
         lessonDir = arg;
     }
-    if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir)) {
+    std::error_code notAFolder;
+    if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir, notAFolder)) {
         std::cerr << "kinetra: " << lessonDir << " is not a folder\n";
-        return 2;
+        return kStatusBadUsage;
     }
 
-    kinetra::SdlOptions options;
-    options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
-    options.Seed =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
-    options.PrintTo = Environment("KINETRA_PRINT_TO");
-    try {
-        kinetra::SdlHost host(options);
-        kinetra::TMainForm form(host);
-        host.Run(form);
-    } catch (const kinetra::Error& error) {
-        std::cerr << "kinetra: " << kinetra::Cp1252ToUtf8(error.what()) << '\n';
-        return 1;
-    }
-    return 0;
+    return kinetra::RunReportingFailure(
+        [&] {
+            kinetra::SdlOptions options;
+            options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
+            options.Seed = static_cast<std::uint64_t>(
+                std::chrono::system_clock::now().time_since_epoch().count());
+            options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
+            options.PrintTo = Environment("KINETRA_PRINT_TO");
+            kinetra::SdlHost host(options);
+            kinetra::TMainForm form(host);
+            host.Run(form);
+        },
+        std::cerr);
 }

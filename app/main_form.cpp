@@ -33,6 +33,8 @@ void TMainForm::FormCreate() {
 
     std::string exeDir = host_.ExecutableDir();
     StartIniPath = exeDir + "\\Start.ini";
+    // Files written for the lesson (variable files, Start.ini) stay inside its folder.
+    SetLessonRoot(exeDir);
     CalibrateFonts(host_.WindowCanvas());
 
     if (!FileExists(StartIniPath)) {

@@ -1,0 +1,227 @@
+// Audio files played from disk: the frames equal those of resampling the whole file at once,
+// whichever way the mixer is fed, and careless or hostile files end normally or with a clear
+// error, whatever length or format their headers claim.
+#include "platform/sound/audio_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "platform/error.h"
+#include "platform/sound/medium.h"
+#include "tests/support/temp_dir.h"
+
+namespace kinetra::sound {
+namespace {
+
+using testing::TempDir;
+
+void PutLe(std::string& bytes, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A WAV file of 32-bit float samples (format 3), read back by libsndfile without rounding.
+std::string FloatWav(int rate, int channels, const std::vector<float>& samples,
+                     std::uint32_t claimedDataBytes = 0) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
+    std::string wav = "RIFF";
+    PutLe(wav, 36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 3, 2);
+    PutLe(wav, static_cast<std::uint64_t>(channels), 2);
+    PutLe(wav, static_cast<std::uint64_t>(rate), 4);
+    PutLe(wav, static_cast<std::uint64_t>(rate) * static_cast<std::uint64_t>(channels) * 4, 4);
+    PutLe(wav, static_cast<std::uint64_t>(channels) * 4, 2);
+    PutLe(wav, 32, 2);
+    wav += "data";
+    PutLe(wav, claimedDataBytes != 0 ? claimedDataBytes : dataBytes, 4);
+    for (float sample : samples) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &sample, 4);
+        PutLe(wav, bits, 4);
+    }
+    return wav;
+}
+
+// Distinct values on every channel, so a mixed-up channel or frame shows.
+std::vector<float> Signal(int channels, int frames) {
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(static_cast<float>(std::sin(0.01 * i + c)) * 0.5f + 0.1f * c);
+    }
+    return samples;
+}
+
+// The whole file resampled at once: output frame i at source position i x rate / 44,100,
+// linear between its two frames; stereo from the first two channels, mono on both sides.
+std::vector<float> ResampledWhole(int rate, int channels, const std::vector<float>& samples) {
+    const auto frames = static_cast<std::int64_t>(samples.size()) / channels;
+    const double step = static_cast<double>(rate) / kSampleRate;
+    const auto outFrames = static_cast<std::int64_t>(std::floor((frames - 1) / step)) + 1;
+    std::vector<float> out;
+    for (std::int64_t i = 0; i < outFrames; ++i) {
+        const double at = static_cast<double>(i) * step;
+        const auto a = static_cast<std::int64_t>(at);
+        const std::int64_t b = std::min(a + 1, frames - 1);
+        const auto f = static_cast<float>(at - static_cast<double>(a));
+        for (int side = 0; side < 2; ++side) {
+            const int c = channels == 1 ? 0 : side;
+            const float va = samples[static_cast<std::size_t>(a * channels + c)];
+            const float vb = samples[static_cast<std::size_t>(b * channels + c)];
+            out.push_back(va + (vb - va) * f);
+        }
+    }
+    return out;
+}
+
+// Everything a segment mixes, in pieces of an odd size; with a feeder thread the ring may
+// run dry now and then, which only makes a piece shorter.
+std::vector<float> MixAll(AudioStream& stream, std::int64_t from, std::int64_t to) {
+    stream.Start(from, to);
+    std::vector<float> got;
+    float piece[2 * 333];
+    while (!stream.Done()) {
+        std::fill(std::begin(piece), std::end(piece), 0.0f);
+        const int n = stream.Mix(piece, 333);
+        got.insert(got.end(), piece, piece + 2 * n);
+        if (n == 0) std::this_thread::yield();
+    }
+    return got;
+}
+
+void ExpectSameFrames(const std::vector<float>& got, const std::vector<float>& expected,
+                      const std::string& what) {
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_FLOAT_EQ(got[i], expected[i]) << what << " sample " << i;
+}
+
+TEST(AudioStream, SegmentsEqualTheWholeFileResampledAtOnce) {
+    TempDir dir;
+    struct Case {
+        int rate, channels, frames;
+    } cases[] = {{8000, 1, 5000}, {44100, 2, 3000}, {96000, 3, 7000}, {22050, 2, 1}};
+    for (const Case& c : cases) {
+        const std::vector<float> samples = Signal(c.channels, c.frames);
+        const std::string file = dir.Write("a.wav", FloatWav(c.rate, c.channels, samples));
+        const std::vector<float> whole = ResampledWhole(c.rate, c.channels, samples);
+        const auto frames = static_cast<std::int64_t>(whole.size() / 2);
+        AudioStream stream(file, AudioStream::Feeding::Inline);
+        ASSERT_EQ(stream.Frames(), frames);
+        EXPECT_EQ(stream.LengthMs(), static_cast<std::int64_t>(c.frames) * 1000 / c.rate);
+        const std::int64_t segments[][2] = {
+            {0, frames}, {frames / 3, frames / 2}, {frames - 1, frames + 100}, {frames, frames}};
+        for (const auto& s : segments) {
+            const std::string what = std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) +
+                                     " channels, " + std::to_string(s[0]) + ".." +
+                                     std::to_string(s[1]);
+            const std::int64_t end = std::min(s[1], frames);
+            ExpectSameFrames(MixAll(stream, s[0], s[1]),
+                             std::vector<float>(whole.begin() + 2 * s[0], whole.begin() + 2 * end),
+                             what);
+        }
+    }
+}
+
+// Longer than the feeder's ring, so it wraps; the frames arrive complete and in order however
+// the two threads happen to run.
+TEST(AudioStream, AFeederThreadDeliversTheSameFrames) {
+    TempDir dir;
+    const std::vector<float> samples = Signal(1, 10000);
+    const std::string file = dir.Write("a.wav", FloatWav(8000, 1, samples));
+    const std::vector<float> whole = ResampledWhole(8000, 1, samples);
+    const auto frames = static_cast<std::int64_t>(whole.size() / 2);
+    ASSERT_GT(frames, 40000);
+    AudioStream stream(file, AudioStream::Feeding::Thread);
+    ExpectSameFrames(MixAll(stream, 0, frames), whole, "whole");
+    ExpectSameFrames(MixAll(stream, 1000, 45000),
+                     std::vector<float>(whole.begin() + 2000, whole.begin() + 90000), "again");
+}
+
+// fLaC with a stream info block (34 bytes) and no audio frames.
+std::string FlacHeaderOnly(std::uint64_t claimedSamples) {
+    std::string flac = "fLaC";
+    flac += std::string("\x80\x00\x00\x22", 4);  // last block: stream info, 34 bytes
+    flac += std::string("\x10\x00\x10\x00", 4);  // block sizes 4096
+    flac += std::string(6, '\0');                // frame sizes unknown
+    // 44,100 Hz (20 bits), 1 channel (3 bits: 0), 16 bits (5 bits: 15), samples (36 bits).
+    const std::uint64_t packed = (44100ull << 44) | (0ull << 41) | (15ull << 36) | claimedSamples;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        flac.push_back(static_cast<char>(packed >> shift));
+    flac += std::string(16, '\0');  // MD5 unknown
+    return flac;
+}
+
+TEST(AudioStream, AHeaderThatClaimsAnHourOfNothingOpensAndEndsAtOnce) {
+    TempDir dir;
+    struct Case {
+        std::string name, bytes;
+        std::int32_t lengthMs;
+    } cases[] = {
+        {"flac.wav", FlacHeaderOnly(1000000000), 22675736},  // 10^9 samples claimed
+        {"short.wav", FloatWav(44100, 2, Signal(2, 100), 0xFFFFFF00), -1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.bytes.size() < 1000, true);
+        const Medium medium = OpenMedium(dir.Write(c.name, c.bytes));
+        ASSERT_TRUE(medium.Audio) << c.name;
+        if (c.lengthMs >= 0) EXPECT_EQ(medium.Length, c.lengthMs) << c.name;
+        const std::vector<float> got = MixAll(*medium.Audio, 0, medium.Audio->Frames());
+        EXPECT_LE(got.size(), 2u * 100) << c.name;
+        EXPECT_TRUE(medium.Audio->Done());
+    }
+}
+
+TEST(AudioStream, AbsurdRatesChannelsAndNonFilesAreClearErrors) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0644), 0);
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir.Write("1hz.wav", FloatWav(1, 1, Signal(1, 20000))), "Abtastrate von 1 Hz"},
+        {dir.Write("fast.wav", FloatWav(4000000, 1, Signal(1, 10))), "Abtastrate von 4000000 Hz"},
+        {dir.Write("wide.wav", FloatWav(44100, 100, Signal(100, 10))), "100 Kan\xE4le"},
+        {dir / "pipe.wav", "keine gew\xF6hnliche Datei"},
+        {"/dev/zero", "keine gew\xF6hnliche Datei"},
+        {dir.Write("noise.wav", "RIFF not really"), ""},
+        {dir / "missing.wav",
+         "nicht ge\xF6"
+         "ffnet"},
+    };
+    for (const Case& c : cases) {
+        try {
+            OpenMedium(c.path);
+            ADD_FAILURE() << c.path << ": no error";
+        } catch (const Error& error) {
+            const std::string text = error.what();
+            EXPECT_TRUE(text.starts_with("Die Mediendatei \"" + c.path + "\"")) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(Medium, AMidiFileBeyondTheLimitIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const std::string file = dir.Write("big.mid", "MThd");
+    ASSERT_EQ(::truncate(file.c_str(), kMaxMidiFileBytes + 1), 0);
+    try {
+        OpenMedium(file);
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what())
+                      .find("gr\xF6\xDF"
+                            "er als 4 MB"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace kinetra::sound

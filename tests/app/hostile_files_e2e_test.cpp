@@ -16,10 +16,12 @@ using testing::TempDir;
 
 const std::string kVictim = "<VAR NAME=\"Score\" TYPE=\"I\" VALUE=\"99\" TEXT=\"\"/>\r\n";
 
-std::string PlayLesson(const std::string& lessonDir, const std::string& actionText) {
+std::string PlayLesson(const std::string& lessonDir, const std::string& actionText,
+                       const std::string& wavFile = "") {
     std::istringstream input(actionText);
     PlayOptions options;
     options.LessonDir = lessonDir;
+    options.WavFile = wavFile;
     std::ostringstream log;
     Play(options, ParseActions(input), log);
     ClearLessonRoot();
@@ -64,6 +66,40 @@ TEST(HostileLesson, WriteIniThroughASymlinkedStartIniIsRefused) {
               std::string::npos)
         << log;
     EXPECT_EQ(TempDir::Read(outside), "s.txt\r\nkeep\r\n");
+}
+
+// The header of a FLAC stream that claims 10^9 samples and holds none, named .wav.
+std::string FlacClaimingAnHour() {
+    std::string flac("fLaC\x80\x00\x00\x22\x10\x00\x10\x00\0\0\0\0\0\0", 18);
+    const std::uint64_t packed = (44100ull << 44) | (15ull << 36) | 1000000000ull;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        flac.push_back(static_cast<char>(packed >> shift));
+    return flac + std::string(16, '\0');
+}
+
+std::string OneHertzWav() {
+    std::string wav(
+        "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x01\0\0\0\x02\0\0\0\x02\0\x10\0data"
+        "\x40\x9c\0\0",
+        44);
+    return wav + std::string(40000, '\x11');
+}
+
+// Rendered to a WAV file, so every frame of the medium is decoded as it plays.
+TEST(HostileLesson, AudioFilesWithAbsurdHeadersEndOrFailClearly) {
+    TempDir top;
+    top.Write("lesson/Start.ini", "s.txt");
+    top.Write("lesson/long.wav", FlacClaimingAnHour());
+    top.Write("lesson/slow.wav", OneHertzWav());
+    top.Write("lesson/s.txt",
+              "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n<PLAYWAVE FILE=\"long.wav\">\n<DELAY WAIT=\"5\">\n"
+              "<PLAYWAVE FILE=\"slow.wav\">\n</RUN>\n");
+    const std::string log = PlayLesson(top / "lesson", "wait 1000\n", top / "out.wav");
+    EXPECT_NE(log.find("0 media open long.wav\n0 media play 0 22675736\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(ErrorLines(log), "500 error Die Mediendatei \"" + top.Path() +
+                                   "/lesson/slow.wav\" kann nicht abgespielt werden. Die "
+                                   "Abtastrate von 1 Hz wird nicht unterst\xC3\xBCtzt.\n");
 }
 
 }  // namespace

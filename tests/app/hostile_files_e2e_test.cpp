@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/files/file_layer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/kinetra-play/play.h"
 
@@ -24,7 +23,6 @@ std::string PlayLesson(const std::string& lessonDir, const std::string& actionTe
     options.WavFile = wavFile;
     std::ostringstream log;
     Play(options, ParseActions(input), log);
-    ClearLessonRoot();
     return log.str();
 }
 

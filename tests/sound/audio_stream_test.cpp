@@ -66,13 +66,14 @@ TEST(AudioStream, AHeaderThatClaimsAnHourOfNothingOpensAndEndsAtOnce) {
         std::int32_t lengthMs;
     } cases[] = {
         {"flac.wav", FlacHeaderOnly(1000000000), 22675736},  // 10^9 samples claimed
-        {"short.wav", FloatWav(44100, 2, Signal(2, 100), 0xFFFFFF00), -1},
+        // 4 GB of data claimed, 100 frames there: libsndfile goes by the file's size.
+        {"short.wav", FloatWav(44100, 2, Signal(2, 100), 0xFFFFFF00), 2},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(c.bytes.size() < 1000, true);
+        ASSERT_LT(c.bytes.size(), 1000u);
         const Medium medium = OpenMedium(dir.Write(c.name, c.bytes));
         ASSERT_TRUE(medium.Audio) << c.name;
-        if (c.lengthMs >= 0) EXPECT_EQ(medium.Length, c.lengthMs) << c.name;
+        EXPECT_EQ(medium.Length, c.lengthMs) << c.name;
         const std::vector<float> got = MixAll(*medium.Audio, 0, medium.Audio->Frames());
         EXPECT_LE(got.size(), 2u * 100) << c.name;
         EXPECT_TRUE(medium.Audio->Done());

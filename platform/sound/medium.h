@@ -13,9 +13,10 @@ namespace kinetra::sound {
 
 constexpr int kSampleRate = 44100;
 
-// MIDI files are read whole; lesson files are a few kilobytes, and this bound keeps a
-// hostile one from taking more than about 200 MB once its events are unpacked.
-constexpr std::int64_t kMaxMidiFileBytes = 4 * 1024 * 1024;
+// MIDI files are read whole; lesson files are a few kilobytes. This bound keeps a hostile
+// one (a million events in running status) to well under a second of reading and about
+// 60 MB once its events are unpacked.
+constexpr std::int64_t kMaxMidiFileBytes = 2 * 1024 * 1024;
 
 struct Medium {
     enum class Kind { Midi, Audio } Type = Kind::Audio;

@@ -118,7 +118,7 @@ TEST(Medium, AMidiFileBeyondTheLimitIsRefusedBeforeItIsRead) {
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what())
                       .find("gr\xF6\xDF"
-                            "er als 4 MB"),
+                            "er als 2 MB"),
                   std::string::npos)
             << error.what();
     }

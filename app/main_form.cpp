@@ -17,7 +17,12 @@ const char* const kScriptMissing =
 
 TMainForm::TMainForm(Host& host) : host_(host) {}
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // A screen still alive writes its variable boxes as it goes, inside the lesson; after
+    // that the lesson's folder no longer binds the file layer's writes.
+    MainScreen.reset();
+    ClearLessonRoot();
+}
 
 void TMainForm::FormCreate() {
     Randomize(host_.RandomSeed());
@@ -33,6 +38,8 @@ void TMainForm::FormCreate() {
 
     std::string exeDir = host_.ExecutableDir();
     StartIniPath = exeDir + "\\Start.ini";
+    // Files written for the lesson (variable files, Start.ini) stay inside its folder.
+    SetLessonRoot(exeDir);
     CalibrateFonts(host_.WindowCanvas());
 
     if (!FileExists(StartIniPath)) {

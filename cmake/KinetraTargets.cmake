@@ -30,7 +30,8 @@ function(kinetra_test name)
 endfunction()
 
 # kinetra_fuzzer(NAME SOURCE [DEPS ...]): a libFuzzer target and its smoke run.
-# The smoke run mutates a copy of the folder's corpus/ so the tree stays clean.
+# The smoke run mutates a copy of the folder's corpus/ so the tree stays clean; leaks inside
+# system libraries (fuzz/lsan.supp) do not fail it.
 set(KINETRA_FUZZ_SECONDS 10 CACHE STRING "Length of each fuzzer's smoke run in the tests")
 function(kinetra_fuzzer name source)
     add_executable(fuzz_${name} ${source})
@@ -40,6 +41,7 @@ function(kinetra_fuzzer name source)
     set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
     add_test(NAME fuzz_${name}_smoke
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp:print_suppressions=0
                 sh -c "rm -rf '${corpus}' && mkdir -p '${corpus}' && \
                        (cp -r '${seeds}'/. '${corpus}' 2>/dev/null || true) && \
                        exec '$<TARGET_FILE:fuzz_${name}>' -max_total_time=${KINETRA_FUZZ_SECONDS} \

@@ -21,6 +21,8 @@ packages=(
     libfluidsynth-dev fluid-soundfont-gm libsdl2-dev libsndfile1-dev
     # test fixtures only: MIDI files made from ABC tunes, and an independent MIDI file reader
     abcmidi python3-mido
+    # test fixtures only: a real encoder for the audio files of the fuzz corpus
+    sox
 )
 
 missing=()

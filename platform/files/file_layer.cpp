@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/files/file_errors.h"
 #include "platform/files/name_folding.h"
 
 namespace kinetra {
@@ -58,16 +59,26 @@ std::vector<std::string> SplitComponents(const std::string& path) {
     return parts;
 }
 
-std::string SystemReason() {
-    return std::strerror(errno);
-}
-
-[[noreturn]] void RaiseFileError(const char* what, std::string_view name) {
-    throw Error("Die Datei \"" + std::string(name) + "\" kann nicht " + what + " werden (" +
-                SystemReason() + ").");
-}
-
 }  // namespace
+
+namespace files {
+
+std::string DisplayName(std::string_view name) {
+    std::string shown(name);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
+
+void RaiseFileError(const char* what, std::string_view name, const std::string& reason) {
+    throw Error("Die Datei \"" + DisplayName(name) + "\" kann nicht " + what + " werden (" +
+                reason + ").");
+}
+
+void RaiseSystemFileError(const char* what, std::string_view name) {
+    RaiseFileError(what, name, std::strerror(errno));
+}
+
+}  // namespace files
 
 std::string ResolvePath(std::string_view name) {
     std::string raw(name);
@@ -109,20 +120,14 @@ bool FileExists(std::string_view name) {
 
 LineReader::LineReader(std::string_view name) {
     const std::string path = ResolvePath(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        RaiseFileError(
-            "ge\xF6"
-            "ffnet",
-            name);
+    // Non-blocking, so that a pipe named by a lesson cannot hang the program before it is
+    // refused; only regular files are read (a device such as /dev/zero never ends).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) files::RaiseSystemFileError(files::kOpened, name);
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        errno = EISDIR;
-        RaiseFileError(
-            "ge\xF6"
-            "ffnet",
-            name);
+        files::RaiseFileError(files::kOpened, name, files::kNotARegularFile);
     }
     char buffer[65536];
     for (;;) {
@@ -132,7 +137,7 @@ LineReader::LineReader(std::string_view name) {
             const int saved = errno;
             ::close(fd);
             errno = saved;
-            RaiseFileError("gelesen", name);
+            files::RaiseSystemFileError(files::kRead, name);
         }
         if (n == 0) break;
         data_.append(buffer, static_cast<std::size_t>(n));
@@ -172,60 +177,6 @@ std::vector<std::string> ReadAllLines(std::string_view name) {
     while (reader.ReadLine(line))
         lines.push_back(line);
     return lines;
-}
-
-void WriteFileAtomic(std::string_view name, std::string_view bytes) {
-    const std::string path = ResolvePath(name);
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string() : dir) + ".kinetra-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) RaiseFileError("geschrieben", name);
-
-    // Keep the permissions of the file we replace; a new file gets the usual ones.
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int saved = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int reason = ok ? errno : saved;
-        ::unlink(temp.c_str());
-        errno = reason;
-        RaiseFileError("geschrieben", name);
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
-
-void WriteAllLines(std::string_view name, const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    WriteFileAtomic(name, bytes);
 }
 
 }  // namespace kinetra

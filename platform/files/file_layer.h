@@ -17,7 +17,9 @@ std::string ResolvePath(std::string_view name);
 bool FileExists(std::string_view name);
 
 // Reads a text file line by line. CR LF, LF and CR each end a line; the bytes of a line are
-// returned unchanged. Opening or reading a file that is not there raises an Error.
+// returned unchanged. Opening or reading a file that is not there, or that is no regular file
+// (a folder, a device, a pipe), raises an Error. Files outside the lesson may be read: lessons
+// share media folders.
 class LineReader {
   public:
     explicit LineReader(std::string_view name);
@@ -32,8 +34,18 @@ class LineReader {
 
 std::vector<std::string> ReadAllLines(std::string_view name);
 
+// The folder holding the lesson's Start.ini. Every file written on a lesson's behalf must
+// lie inside its tree once symlinks are followed. Set once at start-up; while it is unset
+// (the file layer's own tests) writes are not confined to a folder.
+void SetLessonRoot(std::string_view dir);
+void ClearLessonRoot();
+
 // Replaces the file's content atomically: a temporary file in the same folder is written,
 // flushed and renamed over the old one, so a crash or a full disk never leaves half a file.
+// A symlink is followed and its target replaced. Refused with an Error, writing nothing: a
+// target outside the lesson root, one that is no regular file, and a read-only file (by its
+// mode bits, even for root). Temporary files that killed writes left in the folder are
+// removed first.
 void WriteFileAtomic(std::string_view name, std::string_view bytes);
 
 // Every line followed by CR LF.

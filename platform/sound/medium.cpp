@@ -1,17 +1,22 @@
 #include "platform/sound/medium.h"
 
-#include <sndfile.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/sound/media_error.h"
 
 namespace kinetra::sound {
 namespace {
+
+const char* const kCannotOpen =
+    "Die Datei kann nicht ge\xF6"
+    "ffnet werden.";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -27,81 +32,72 @@ bool IsMidiName(const std::string& path) {
     return ext == ".mid" || ext == ".midi" || ext == ".kar";
 }
 
-[[noreturn]] void CannotPlay(const std::string& path, const std::string& why) {
+// Reads at most limit bytes from the start of the file.
+std::string ReadStart(int fd, std::size_t limit) {
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+Medium OpenMidi(const std::string& path, int fd, std::int64_t size) {
+    if (size > kMaxMidiFileBytes) {
+        CannotPlay(path,
+                   "Die MIDI-Datei ist gr\xF6\xDF"
+                   "er als " +
+                       std::to_string(kMaxMidiFileBytes / (1024 * 1024)) + " MB.");
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) CannotPlay(path, kCannotOpen);
+    const std::string bytes = ReadStart(fd, static_cast<std::size_t>(kMaxMidiFileBytes));
+    Medium medium;
+    try {
+        auto file = std::make_shared<SmfFile>(ReadSmf(bytes));
+        medium.Length = file->LengthSixteenths();
+        medium.Midi = std::move(file);
+    } catch (const Error& error) {
+        CannotPlay(path, error.what());
+    }
+    medium.Type = Medium::Kind::Midi;
+    return medium;
+}
+
+}  // namespace
+
+void CannotPlay(const std::string& path, const std::string& why) {
     throw Error("Die Mediendatei \"" + Utf8ToCp1252(path) + "\" kann nicht abgespielt werden. " +
                 why);
 }
 
-struct SndFileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
-}  // namespace
-
-std::shared_ptr<const PcmData> ReadAudioFile(const std::string& path, std::int32_t& lengthMs) {
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) CannotPlay(path, sf_strerror(nullptr));
-    if (info.channels < 1 || info.samplerate < 1 || info.frames < 0)
+Medium OpenMedium(const std::string& path, AudioStream::Feeding feeding) {
+    // Non-blocking, so that a pipe cannot hang the window before it is refused.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) CannotPlay(path, kCannotOpen);
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         CannotPlay(path,
-                   "Das Audioformat ist ung\xFC"
-                   "ltig.");
+                   "Sie ist keine gew\xF6"
+                   "hnliche Datei.");
+    const bool midiMagic = ReadStart(file.fd, 4) == "MThd";
+    if (midiMagic || IsMidiName(path)) return OpenMidi(path, file.fd, st.st_size);
 
-    std::vector<float> raw(static_cast<std::size_t>(info.frames) *
-                           static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file.get(), raw.data(), info.frames);
-    const std::int64_t frames = std::max<sf_count_t>(got, 0);
-    lengthMs = static_cast<std::int32_t>(
-        std::min<std::int64_t>(frames * 1000 / info.samplerate, INT32_MAX));
-
-    // Stereo from the first two channels (mono on both sides), then to the mixer's rate by
-    // linear interpolation; done here, once, so playing costs nothing.
-    const auto channel = [&](std::int64_t frame, int side) {
-        const int c = info.channels == 1 ? 0 : side;
-        return raw[static_cast<std::size_t>(frame * info.channels + c)];
-    };
-    auto pcm = std::make_shared<PcmData>();
-    if (frames == 0) return pcm;
-    const double step = static_cast<double>(info.samplerate) / kSampleRate;
-    const auto outFrames = static_cast<std::int64_t>(std::floor((frames - 1) / step)) + 1;
-    pcm->Samples.resize(static_cast<std::size_t>(outFrames) * 2);
-    for (std::int64_t i = 0; i < outFrames; ++i) {
-        const double at = static_cast<double>(i) * step;
-        const auto a = static_cast<std::int64_t>(at);
-        const std::int64_t b = std::min(a + 1, frames - 1);
-        const auto f = static_cast<float>(at - static_cast<double>(a));
-        for (int side = 0; side < 2; ++side) {
-            pcm->Samples[static_cast<std::size_t>(i * 2 + side)] =
-                channel(a, side) + (channel(b, side) - channel(a, side)) * f;
-        }
-    }
-    return pcm;
-}
-
-Medium OpenMedium(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        CannotPlay(path,
-                   "Die Datei kann nicht ge\xF6"
-                   "ffnet werden.");
-    char magic[4] = {};
-    in.read(magic, 4);
-    const bool midiMagic = in.gcount() == 4 && std::string_view(magic, 4) == "MThd";
     Medium medium;
-    if (midiMagic || IsMidiName(path)) {
-        in.seekg(0);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        try {
-            auto file = std::make_shared<SmfFile>(ReadSmf(bytes));
-            medium.Length = file->LengthSixteenths();
-            medium.Midi = std::move(file);
-        } catch (const Error& error) {
-            CannotPlay(path, error.what());
-        }
-        medium.Type = Medium::Kind::Midi;
-        return medium;
-    }
-    medium.Audio = ReadAudioFile(path, medium.Length);
+    medium.Audio = std::make_shared<AudioStream>(path, feeding);
+    medium.Length = medium.Audio->LengthMs();
     return medium;
 }
 

@@ -1,36 +1,35 @@
 #pragma once
 // A medium opened by the media player: the device is chosen from the file. MIDI files go to
-// our sequencer (positions in sixteenths), everything else to libsndfile (positions in ms).
+// our sequencer (positions in sixteenths), everything else to libsndfile (positions in ms),
+// played from disk as it goes.
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/sound/audio_stream.h"
 #include "platform/sound/smf.h"
 
 namespace kinetra::sound {
 
 constexpr int kSampleRate = 44100;
 
-// Decoded audio, interleaved stereo float at kSampleRate.
-struct PcmData {
-    std::vector<float> Samples;
-    std::int64_t Frames() const { return static_cast<std::int64_t>(Samples.size() / 2); }
-};
+// MIDI files are read whole; lesson files are a few kilobytes. This bound keeps a hostile
+// one (a million events in running status) to well under a second of reading and about
+// 60 MB once its events are unpacked.
+constexpr std::int64_t kMaxMidiFileBytes = 2 * 1024 * 1024;
 
 struct Medium {
     enum class Kind { Midi, Audio } Type = Kind::Audio;
     std::shared_ptr<const SmfFile> Midi;
-    std::shared_ptr<const PcmData> Audio;
+    std::shared_ptr<AudioStream> Audio;
     // In the device's units: sixteenths or milliseconds.
     std::int32_t Length = 0;
 };
 
-// Reads and decodes the whole file. A file that cannot be played raises kinetra::Error whose
-// text names the file and the reason.
-Medium OpenMedium(const std::string& path);
-
-// Audio through libsndfile (WAV, FLAC, Ogg, MP3, ...), converted to stereo at kSampleRate.
-std::shared_ptr<const PcmData> ReadAudioFile(const std::string& path, std::int32_t& lengthMs);
+// Opens a regular file: a MIDI file is read and checked whole, an audio file only by its
+// header. A file that cannot be played raises kinetra::Error whose text names the file and
+// the reason.
+Medium OpenMedium(const std::string& path,
+                  AudioStream::Feeding feeding = AudioStream::Feeding::Inline);
 
 }  // namespace kinetra::sound

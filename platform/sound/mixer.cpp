@@ -70,13 +70,13 @@ bool Mixer::PostMidi(std::int64_t stampNs, std::uint32_t message) {
     return true;
 }
 
-void Mixer::StartAudio(const PcmData* pcm, std::int64_t fromFrame, std::int64_t toFrame,
+void Mixer::StartAudio(AudioStream* stream, std::int64_t fromFrame, std::int64_t toFrame,
                        std::int64_t atNs) {
+    // The voice was stopped, so the audio thread does not read the stream while it seeks.
+    stream->Start(fromFrame, toFrame);
     std::lock_guard lock(voicesMutex_);
-    audio_.Pcm = pcm;
+    audio_.Stream = stream;
     audio_.StartSample = SampleOf(atNs);
-    audio_.Frame = std::clamp<std::int64_t>(fromFrame, 0, pcm->Frames());
-    audio_.EndFrame = std::clamp<std::int64_t>(toFrame, audio_.Frame, pcm->Frames());
 }
 
 void Mixer::StartMidi(const MidiSchedule* schedule, std::int64_t atNs) {
@@ -98,7 +98,7 @@ void Mixer::StopMedia(std::int64_t nowNs) {
 
 bool Mixer::MediaPlaying() const {
     std::lock_guard lock(voicesMutex_);
-    return (audio_.Pcm != nullptr && audio_.Frame < audio_.EndFrame) ||
+    return (audio_.Stream != nullptr && !audio_.Stream->Done()) ||
            (midi_.Schedule != nullptr && !midi_.Playback.Done());
 }
 
@@ -170,14 +170,9 @@ void Mixer::Render(float* out, int frames) {
 }
 
 void Mixer::MixVoices(float* out, std::int64_t blockStart, int frames) {
-    if (audio_.Pcm != nullptr) {
+    if (audio_.Stream != nullptr) {
         const std::int64_t from = std::max<std::int64_t>(audio_.StartSample - blockStart, 0);
-        const float* src = audio_.Pcm->Samples.data();
-        for (std::int64_t i = from; i < frames && audio_.Frame < audio_.EndFrame; ++i) {
-            out[2 * i] += src[2 * audio_.Frame];
-            out[2 * i + 1] += src[2 * audio_.Frame + 1];
-            ++audio_.Frame;
-        }
+        if (from < frames) audio_.Stream->Mix(out + 2 * from, frames - static_cast<int>(from));
     }
     for (std::int64_t& start : beeps_) {
         if (start == kNoBeep) continue;

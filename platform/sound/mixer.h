@@ -6,7 +6,8 @@
 //
 // Threads: Render runs on the audio thread and only mixes; PostMidi may come from any thread;
 // everything else from the window thread. Render never allocates, reads files or blocks for
-// longer than a window-thread edit of the voice list takes.
+// longer than a window-thread edit of the voice list takes (an audio stream fed inline, for
+// rendering on virtual time, decodes its file inside Render).
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -48,8 +49,8 @@ class Mixer {
     bool PostMidi(std::int64_t stampNs, std::uint32_t message);
 
     // Window thread. The media voice starts at the sample of atNs; a new one replaces the
-    // old one, which must have been stopped. The data must stay alive until StopMedia.
-    void StartAudio(const PcmData* pcm, std::int64_t fromFrame, std::int64_t toFrame,
+    // old one, which must have been stopped. The stream must stay alive until StopMedia.
+    void StartAudio(AudioStream* stream, std::int64_t fromFrame, std::int64_t toFrame,
                     std::int64_t atNs);
     void StartMidi(const MidiSchedule* schedule, std::int64_t atNs);
     // Synchronous: when it returns the audio thread no longer touches the voice; notes the
@@ -99,10 +100,8 @@ class Mixer {
 
     mutable std::mutex voicesMutex_;
     struct AudioVoice {
-        const PcmData* Pcm = nullptr;
+        AudioStream* Stream = nullptr;
         std::int64_t StartSample = 0;
-        std::int64_t Frame = 0;
-        std::int64_t EndFrame = 0;
     } audio_;
     struct MidiVoice {
         const MidiSchedule* Schedule = nullptr;

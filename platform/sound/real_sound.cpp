@@ -40,7 +40,8 @@ struct RealSound::Impl {
         explicit MediaPart(Impl& s) : s(s) {}
         void Open(const std::string& path) override {
             Close();
-            s.medium = OpenMedium(path);
+            // The audio callback only copies decoded frames; a feeder thread reads the file.
+            s.medium = OpenMedium(path, AudioStream::Feeding::Thread);
             s.mediaOpen = true;
         }
         void Close() override {

@@ -95,11 +95,11 @@ void ReadTrack(Bytes in, int track, std::vector<TrackEvent>& events, std::vector
             if (DataBytes(status) == 2) message |= static_cast<std::uint32_t>(DataByte(in)) << 16;
             events.push_back({tick, track, events.size(), message});
         } else if (status == 0xF0 || status == 0xF7) {
-            // SysEx cancels running status.
-            running = 0;
+            // Strictly a SysEx or meta event cancels running status, but files that go on
+            // with the channel status in effect before it are common and players accept
+            // them; so do we.
             in.Skip(in.Vlq());
         } else if (status == 0xFF) {
-            running = 0;
             const std::uint8_t type = in.Byte();
             const std::uint32_t length = in.Vlq();
             if (type == 0x2F) {

@@ -1,4 +1,6 @@
 // kinetra-play: plays a lesson without a window, on virtual time, and logs what happens.
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -84,6 +86,9 @@ std::uint64_t ParseSeed(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Over a file-size limit a write then fails with EFBIG, which the file layer reports,
+    // instead of the signal ending the program with the lesson's data unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     kinetra::PlayOptions options;
     options.Seed =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

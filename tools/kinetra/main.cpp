@@ -1,4 +1,5 @@
 // kinetra: the lesson player. Shows the lesson named by Start.ini in its window.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -46,6 +47,9 @@ std::string Environment(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Over a file-size limit a write then fails with EFBIG, which the file layer reports,
+    // instead of the signal ending the program with the lesson's data unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     std::string lessonDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -1,0 +1,256 @@
+// Writing files on a lesson's behalf: only regular, writable files inside the lesson's folder
+// tree are replaced, atomically, through a temporary file that a killed write cannot leave
+// behind for good.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/files/file_errors.h"
+#include "platform/files/file_layer.h"
+
+namespace kinetra {
+namespace {
+
+// Our temporary files are named ".kinetra-PID-XXXXXX": the writer's process id tells a
+// stale one (its writer is gone) from one being written right now.
+constexpr std::string_view kTempPrefix = ".kinetra-";
+constexpr std::size_t kTempSuffixLength = 6;
+constexpr std::size_t kMaxPidDigits = 10;
+constexpr int kTempNameAttempts = 100;
+constexpr std::string_view kSuffixAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+const char* const kOutsideLesson =
+    "sie liegt au\xDF"
+    "erhalb des Lektionsordners";
+const char* const kReadOnly =
+    "sie ist schreibgesch\xFC"
+    "tzt";
+
+// Empty while no lesson has been started: writes are then not confined.
+std::string& LessonRootSetting() {
+    static std::string root;
+    return root;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+bool IsInside(const std::string& path, const std::string& root) {
+    if (root == "/") return path.starts_with('/');
+    return path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/';
+}
+
+// Root ignores permission bits, so for root a file counts as read-only when no write bit is
+// set at all; everyone else gets the kernel's answer (which also knows ACLs).
+bool MayWrite(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+struct Target {
+    std::string Folder;  // real path, no symlink in it
+    std::string Entry;   // the file's name in Folder
+    std::optional<mode_t> OldMode;
+};
+
+// Where a write of name really lands, after every symlink is followed; refuses what must not
+// be replaced.
+Target ResolveTarget(std::string_view name) {
+    const std::string path = ResolvePath(name);
+    std::string real;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            files::RaiseFileError(files::kWritten, name, files::kNotARegularFile);
+        auto resolved = RealPath(path);
+        if (!resolved) files::RaiseSystemFileError(files::kWritten, name);
+        real = *resolved;
+        if (!MayWrite(real, st)) files::RaiseFileError(files::kWritten, name, kReadOnly);
+    } else {
+        struct stat link;
+        // A symlink that points nowhere would be replaced by a file: refuse it like a
+        // missing folder.
+        if (errno != ENOENT || ::lstat(path.c_str(), &link) == 0)
+            files::RaiseSystemFileError(files::kWritten, name);
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        auto realFolder = RealPath(folder.empty() ? "/" : folder);
+        if (!realFolder) files::RaiseSystemFileError(files::kWritten, name);
+        real = (*realFolder == "/" ? "" : *realFolder) + "/" + path.substr(slash + 1);
+    }
+    const std::string& root = LessonRootSetting();
+    if (!root.empty() && !IsInside(real, root))
+        files::RaiseFileError(files::kWritten, name, kOutsideLesson);
+
+    Target target;
+    const std::size_t slash = real.rfind('/');
+    target.Folder = slash == 0 ? "/" : real.substr(0, slash);
+    target.Entry = real.substr(slash + 1);
+    if (::stat(real.c_str(), &st) == 0) target.OldMode = st.st_mode & 07777;
+    return target;
+}
+
+// The process id in a temporary file name of ours; nothing for any other name.
+std::optional<pid_t> TempFileWriter(std::string_view entry) {
+    if (!entry.starts_with(kTempPrefix)) return std::nullopt;
+    entry.remove_prefix(kTempPrefix.size());
+    const std::size_t dash = entry.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > kMaxPidDigits ||
+        entry.size() - dash - 1 != kTempSuffixLength)
+        return std::nullopt;
+    long long pid = 0;
+    for (char c : entry.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : entry.substr(dash + 1)) {
+        if (kSuffixAlphabet.find(c) == std::string_view::npos) return std::nullopt;
+    }
+    if (pid <= 0 || pid > INT_MAX) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessAlive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Removes temporary files that writes killed halfway left in the folder. A file counts as
+// stale only when its writer's process is gone and no one holds its lock (a writer in
+// another pid namespace still holds it).
+void RemoveStaleTempFiles(int folderFd) {
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = TempFileWriter(entry->d_name);
+        if (!writer || *writer == self || ProcessAlive(*writer)) continue;
+        const int fd =
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates a fresh temporary file of ours in the folder, locked while it lives.
+int CreateTempFile(int folderFd, std::string& entry) {
+    static unsigned long long counter = 0;
+    const pid_t self = ::getpid();
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        unsigned long long seed = static_cast<unsigned long long>(
+                                      std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                  (++counter * 0x9E3779B97F4A7C15ull);
+        std::string suffix;
+        for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
+            suffix.push_back(kSuffixAlphabet[seed % kSuffixAlphabet.size()]);
+            seed /= kSuffixAlphabet.size();
+        }
+        entry = std::string(kTempPrefix) + std::to_string(self) + "-" + suffix;
+        const int fd = ::openat(folderFd, entry.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetLessonRoot(std::string_view dir) {
+    const std::string path = ResolvePath(dir);
+    LessonRootSetting() = RealPath(path.empty() ? "." : path).value_or(path);
+}
+
+void ClearLessonRoot() {
+    LessonRootSetting().clear();
+}
+
+void WriteFileAtomic(std::string_view name, std::string_view bytes) {
+    const Target target = ResolveTarget(name);
+    const int folderFd = ::open(target.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) files::RaiseSystemFileError(files::kWritten, name);
+    RemoveStaleTempFiles(folderFd);
+
+    std::string temp;
+    const int fd = CreateTempFile(folderFd, temp);
+    if (fd < 0) {
+        const int reason = errno;
+        ::close(folderFd);
+        errno = reason;
+        files::RaiseSystemFileError(files::kWritten, name);
+    }
+    // Keep the permissions of the file we replace; a new file gets the usual ones.
+    mode_t mode = 0;
+    if (target.OldMode) {
+        mode = *target.OldMode;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, target.Entry.c_str()) == 0;
+    const int reason = errno;
+    if (!ok) ::unlinkat(folderFd, temp.c_str(), 0);
+    // Closing drops the lock only now, so no cleaner takes the file while it is written.
+    ::close(fd);
+    if (ok) ::fsync(folderFd);  // makes the rename itself durable
+    ::close(folderFd);
+    if (!ok) {
+        errno = reason;
+        files::RaiseSystemFileError(files::kWritten, name);
+    }
+}
+
+void WriteAllLines(std::string_view name, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    WriteFileAtomic(name, bytes);
+}
+
+}  // namespace kinetra

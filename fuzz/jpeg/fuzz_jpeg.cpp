@@ -15,8 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        // A small limit keeps lying frame headers cheap; the check is the same at any size.
-        kinetra::gfx::DecodeJpeg({data, size}, std::int64_t{1} << 22);
+        // A small budget keeps lying frame headers cheap and makes pictures above 512 x 512
+        // take the scaled-down path; the checks are the same at any size.
+        kinetra::gfx::DecodeJpeg(
+            {data, size}, kinetra::gfx::PictureBudget{std::int64_t{1} << 22, std::int64_t{1} << 18,
+                                                      std::int64_t{16} << 20});
     } catch (const kinetra::Error&) {
     }
     return 0;

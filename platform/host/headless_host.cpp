@@ -43,13 +43,19 @@ void HeadlessHost::SetClientSize(int width, int height) {
     client_.Fill(gfx::kBlack);
 }
 
+// A window never grows beyond the screen, as a window manager keeps it: the window's and the
+// page's buffers stay screen-sized whatever size a page setting asks for.
+void HeadlessHost::SetClientSizeOnScreen(int width, int height) {
+    SetClientSize(std::min(width, options_.ScreenWidth), std::min(height, options_.ScreenHeight));
+}
+
 void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) {
     border_ = style;
     maximized_ = maximize;
     if (maximize)
         SetClientSize(options_.ScreenWidth, options_.ScreenHeight);
     else
-        SetClientSize(outerWidth, outerHeight);
+        SetClientSizeOnScreen(outerWidth, outerHeight);
     Log("window style=" + std::to_string(static_cast<int>(style)) +
         " width=" + std::to_string(client_.Width()) +
         " height=" + std::to_string(client_.Height()) + " maximized=" + (maximize ? "1" : "0"));
@@ -57,7 +63,7 @@ void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth,
 
 void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
     maximized_ = false;
-    SetClientSize(outerWidth, outerHeight);
+    SetClientSizeOnScreen(outerWidth, outerHeight);
     Deliver([this] { dispatch_.Events().FormResize(); });
 }
 

@@ -80,6 +80,7 @@ class HeadlessHost : public Host {
     // Fires the sound events due up to and including the time.
     void RunSound(std::uint64_t until);
     void SetClientSize(int width, int height);
+    void SetClientSizeOnScreen(int width, int height);
     void Log(const std::string& eventAndDetails);
 
     HeadlessOptions options_;

@@ -323,22 +323,22 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
     int clientWidth = outerWidth;
     int clientHeight = outerHeight;
     outerPending_ = false;
+    const SDL_Rect usable = UsableBounds();
     if (maximize) {
         // The usable desktop; a window manager then maximises the window properly, and the
         // size it gives arrives as a resize.
-        SDL_Rect usable{0, 0, kInitialWidth, kInitialHeight};
-        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-            SDL_GetDisplayBounds(display, &usable);
-        }
         clientWidth = usable.w;
         clientHeight = usable.h;
         SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
         SDL_SetWindowPosition(window_, usable.x, usable.y);
         SDL_MaximizeWindow(window_);
     } else {
-        // The frame of a window manager is known only once the window is mapped; the
-        // client size is corrected then, so that the outer size is what was asked for.
+        // No window is larger than the usable desktop, so the window's and the page's
+        // buffers stay screen-sized whatever a page setting asks for. The frame of a window
+        // manager is known only once the window is mapped; the client size is corrected
+        // then, so that the outer size is what was asked for.
+        outerWidth = std::min(outerWidth, usable.w);
+        outerHeight = std::min(outerHeight, usable.h);
         const Borders borders = FrameBorders();
         clientWidth -= borders.Left + borders.Right;
         clientHeight -= borders.Top + borders.Bottom;
@@ -349,6 +349,13 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
         SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
     }
     SetClientSize(clientWidth, clientHeight);
+}
+
+SDL_Rect SdlHost::UsableBounds() const {
+    SDL_Rect usable{0, 0, kInitialWidth, kInitialHeight};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+    return usable;
 }
 
 void SdlHost::ApplyPendingOuterSize() {

@@ -18,6 +18,7 @@
 struct SDL_Window;
 struct SDL_Cursor;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace kinetra {
@@ -88,6 +89,8 @@ class SdlHost : public Host {
     void SetClientSize(int width, int height);
     void ApplyPendingOuterSize();
     Borders FrameBorders() const;
+    // The desktop a window may cover on the window's display.
+    SDL_Rect UsableBounds() const;
     void PresentIfDrawn();
 
     SdlOptions options_;

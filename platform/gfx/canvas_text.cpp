@@ -73,11 +73,24 @@ void Canvas::TextOut(int x, int y, std::string_view text) {
         FillRect({x, baseline - m.Ascent, x + width, baseline + m.Descent});
     }
     const Pixel color = PixelFromColor(font_.Color);
+    Bitmap& target = *target_;
+    const detail::SpanFunction blendSpan = [&target, color](int row, int left, int length,
+                                                            std::uint8_t coverage) {
+        if (row < 0 || row >= target.Height()) return;
+        const int from = std::max(left, 0), to = std::min(left + length, target.Width());
+        Pixel* out = target.Row(row);
+        for (int i = from; i < to; ++i)
+            out[i] = Blend(out[i], color, coverage);
+    };
     int pen = x;
     for (char c : text) {
-        const detail::GlyphImage& glyph = font.Glyph(static_cast<std::uint8_t>(c));
-        if (!glyph.Coverage.empty()) DrawGlyph(*target_, glyph, pen, baseline, color);
-        pen += glyph.Advance;
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (const detail::GlyphImage* glyph = font.CachedGlyph(byte)) {
+            if (!glyph->Coverage.empty()) DrawGlyph(target, *glyph, pen, baseline, color);
+        } else {
+            font.RenderClipped(byte, pen, baseline, target.Width(), target.Height(), blendSpan);
+        }
+        pen += font.Advance(byte);
     }
     if (font_.Style.Underline && width > 0) {
         const int top = baseline + m.UnderlineOffset - m.UnderlineThickness / 2;

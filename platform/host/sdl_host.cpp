@@ -426,18 +426,11 @@ sound::SoundOutput& SdlHost::Sound() {
 }
 
 gfx::Canvas& SdlHost::BeginPrint() {
-    printer_.CheckReady();
-    printPage_ =
-        std::make_unique<gfx::Bitmap>(print::Printer::kPageWidth, print::Printer::kPageHeight);
-    printCanvas_ = std::make_unique<gfx::Canvas>(*printPage_, gfx::Canvas::kPrinterDpi);
-    return *printCanvas_;
+    return printJob_.Begin();
 }
 
 void SdlHost::EndPrint() {
-    if (!printPage_) return;
-    const std::unique_ptr<gfx::Bitmap> page = std::move(printPage_);
-    printCanvas_.reset();
-    printer_.Print(*page);
+    printJob_.End();
 }
 
 }  // namespace kinetra

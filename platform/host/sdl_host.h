@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
+#include "platform/print/print_job.h"
 #include "platform/print/printer.h"
 #include "platform/sound/real_sound.h"
 
@@ -113,8 +114,7 @@ class SdlHost : public Host {
     SDL_Surface* lastSurface_ = nullptr;
     DelayTimer delayTimer_;
     print::Printer printer_;
-    std::unique_ptr<gfx::Bitmap> printPage_;
-    std::unique_ptr<gfx::Canvas> printCanvas_;
+    print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.
     std::unique_ptr<sound::RealSound> sound_;
 };

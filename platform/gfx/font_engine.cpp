@@ -128,7 +128,12 @@ struct SizedFont::Impl {
     }
 };
 
-SizedFont::SizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+SizedFont::SizedFont(std::unique_ptr<Impl> impl, const FontMetrics* known)
+    : impl_(std::move(impl)), bytes_(kFontOverheadBytes) {
+    metrics_ = known != nullptr ? *known : MeasureMetrics();
+}
+
+FontMetrics SizedFont::MeasureMetrics() {
     FT_Face face = impl_->face;
     const FT_Size_Metrics& m = impl_->size->metrics;
     int ascent = RoundUpPixels(m.ascender);
@@ -145,14 +150,15 @@ SizedFont::SizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
         ascent = std::max(ascent, RoundUpPixels(box.yMax));
         descent = std::max(descent, RoundUpPixels(-box.yMin));
     }
-    metrics_.Ascent = ascent;
-    metrics_.Descent = descent;
+    FontMetrics metrics;
+    metrics.Ascent = ascent;
+    metrics.Descent = descent;
     const double scale = static_cast<double>(m.y_ppem) / std::max<int>(face->units_per_EM, 1);
-    metrics_.UnderlineOffset =
+    metrics.UnderlineOffset =
         std::max(1, static_cast<int>(std::lround(-face->underline_position * scale)));
-    metrics_.UnderlineThickness =
+    metrics.UnderlineThickness =
         std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
-    bytes_ = kFontOverheadBytes;
+    return metrics;
 }
 
 SizedFont::~SizedFont() = default;
@@ -254,9 +260,19 @@ class FontCache {
         return it->second->second.get();
     }
 
+    // A font that was let go is made again at its next use; its metrics, which take the
+    // longest to make, are remembered apart, so that a page of more fonts than the budget
+    // holds is not measured again at every draw.
+    const FontMetrics* KnownMetrics(const Key& key) const {
+        auto it = metrics_.find(key);
+        return it == metrics_.end() ? nullptr : &it->second;
+    }
+
     // Keeps font as the most recent one and lets the oldest ones go while the fonts take more
     // than the budget; the new one always stays.
     SizedFont& Add(const Key& key, std::unique_ptr<SizedFont> font) {
+        if (metrics_.size() >= kMostKnownMetrics) metrics_.clear();
+        metrics_.emplace(key, font->Metrics());
         fonts_.emplace_front(key, std::move(font));
         index_[key] = fonts_.begin();
         std::size_t bytes = Bytes();
@@ -276,6 +292,10 @@ class FontCache {
     }
 
   private:
+    // About 100 bytes each.
+    static constexpr std::size_t kMostKnownMetrics = 1 << 16;
+
+    std::map<Key, FontMetrics> metrics_;
     std::list<std::pair<Key, std::unique_ptr<SizedFont>>> fonts_;
     std::map<Key, decltype(fonts_)::iterator> index_;
 };
@@ -310,7 +330,7 @@ SizedFont& FindFont(const std::string& name, int pixels_per_em, bool bold, bool 
     if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(pixels_per_em)) != 0) {
         throw Error("Font '" + name + "' has no size " + std::to_string(pixels_per_em));
     }
-    return cache->Add(key, std::make_unique<SizedFont>(std::move(impl)));
+    return cache->Add(key, std::make_unique<SizedFont>(std::move(impl), cache->KnownMetrics(key)));
 }
 
 }  // namespace kinetra::gfx::detail

@@ -35,7 +35,8 @@ using SpanFunction = std::function<void(int row, int x, int length, std::uint8_t
 class SizedFont {
   public:
     struct Impl;
-    explicit SizedFont(std::unique_ptr<Impl> impl);
+    // known: the metrics of this font measured before, when it was made once already.
+    SizedFont(std::unique_ptr<Impl> impl, const FontMetrics* known);
     ~SizedFont();
 
     const FontMetrics& Metrics() const { return metrics_; }
@@ -53,6 +54,7 @@ class SizedFont {
     enum class GlyphState : std::uint8_t { Unknown, Cached, TooLarge, Empty };
 
     void Measure(std::uint8_t byte);
+    FontMetrics MeasureMetrics();
 
     std::unique_ptr<Impl> impl_;
     FontMetrics metrics_;

@@ -320,10 +320,14 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
     border_ = style;
     SDL_SetWindowBordered(window_, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowResizable(window_, style == BorderStyle::Sizeable ? SDL_TRUE : SDL_FALSE);
-    int clientWidth = outerWidth;
-    int clientHeight = outerHeight;
     outerPending_ = false;
     const SDL_Rect usable = UsableBounds();
+    // No window is larger than the usable desktop, so the window's and the page's buffers
+    // stay screen-sized whatever a page setting asks for.
+    outerWidth = std::min(outerWidth, usable.w);
+    outerHeight = std::min(outerHeight, usable.h);
+    int clientWidth = outerWidth;
+    int clientHeight = outerHeight;
     if (maximize) {
         // The usable desktop; a window manager then maximises the window properly, and the
         // size it gives arrives as a resize.
@@ -333,12 +337,8 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
         SDL_SetWindowPosition(window_, usable.x, usable.y);
         SDL_MaximizeWindow(window_);
     } else {
-        // No window is larger than the usable desktop, so the window's and the page's
-        // buffers stay screen-sized whatever a page setting asks for. The frame of a window
-        // manager is known only once the window is mapped; the client size is corrected
-        // then, so that the outer size is what was asked for.
-        outerWidth = std::min(outerWidth, usable.w);
-        outerHeight = std::min(outerHeight, usable.h);
+        // The frame of a window manager is known only once the window is mapped; the
+        // client size is corrected then, so that the outer size is what was asked for.
         const Borders borders = FrameBorders();
         clientWidth -= borders.Left + borders.Right;
         clientHeight -= borders.Top + borders.Bottom;

@@ -4,34 +4,18 @@
 // One iteration prints one page of text onto the A4 sheet and adds it to a file that already
 // holds range(0) pages: the cost of a page must not grow with the pages before it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/gfx/canvas.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace kinetra;
-
-class TempFile {
-  public:
-    TempFile() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bench-print-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFile() { std::filesystem::remove_all(dir_); }
-    std::string Path() const { return dir_ + "/printed.pdf"; }
-
-  private:
-    std::string dir_;
-};
 
 void PrintTextPage(print::PrintJob& job, int page) {
     gfx::Canvas& canvas = job.Begin();
@@ -45,8 +29,9 @@ void PrintTextPage(print::PrintJob& job, int page) {
 }
 
 void BM_PrintPageToFile(benchmark::State& state) {
-    TempFile file;
-    print::Printer printer(file.Path());
+    const testing::TempDir dir;
+    const std::string file = dir / "printed.pdf";
+    print::Printer printer(file);
     print::PrintJob job(printer);
     int page = 0;
     for (; page < state.range(0); ++page)
@@ -54,7 +39,7 @@ void BM_PrintPageToFile(benchmark::State& state) {
     for (auto _ : state)
         PrintTextPage(job, page++);
     struct stat info {};
-    ::stat(file.Path().c_str(), &info);
+    ::stat(file.c_str(), &info);
     state.counters["file_kB_per_page"] = static_cast<double>(info.st_size) / 1024.0 / page;
 }
 BENCHMARK(BM_PrintPageToFile)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);

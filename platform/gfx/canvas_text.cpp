@@ -1,6 +1,7 @@
 // Text on the canvas: Windows-1252 bytes drawn as their Unicode characters, anti-aliased
 // and blended in the font colour.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gfx/bitmap.h"
@@ -10,10 +11,13 @@
 namespace kinetra::gfx {
 namespace {
 
+// FreeType's largest size; a larger font would not be seen anyway.
+constexpr std::int64_t kMostPixelsPerEm = 0xFFFF;
+
 // Points to pixels per em as Windows does it: MulDiv(points, dpi, 72), halves rounded up.
 int PixelsPerEm(int points, int dpi) {
-    const long scaled = static_cast<long>(std::abs(points)) * dpi;
-    return std::max(1, static_cast<int>((scaled + 36) / 72));
+    const std::int64_t scaled = std::abs(std::int64_t{points}) * dpi;
+    return static_cast<int>(std::clamp<std::int64_t>((scaled + 36) / 72, 1, kMostPixelsPerEm));
 }
 
 detail::SizedFont& FontOf(const Font& font, int dpi) {

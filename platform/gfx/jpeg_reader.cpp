@@ -62,22 +62,24 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInput(j_decompress_ptr info) {
     auto* reader = reinterpret_cast<SourceReader*>(info->src);
     static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
-    const std::uint64_t left =
-        reader->source->Size() - std::min(reader->at, reader->source->Size());
+    const std::uint64_t size = reader->source->Size();
+    const std::uint64_t left = size - std::min(reader->at, size);
     const std::size_t count =
         static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof reader->buffer));
-    bool read = false;
-    try {
-        read = count > 0 && reader->source->Read(reader->at, {reader->buffer, count});
-    } catch (const Error&) {
-        read = false;
-    }
-    if (!read) {
+    if (count == 0) {
         WARNMS(info, JWRN_JPEG_EOF);
         reader->base.next_input_byte = kEndOfImage;
         reader->base.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
     }
+    bool read = false;
+    try {
+        read = reader->source->Read(reader->at, {reader->buffer, count});
+    } catch (const Error&) {
+        read = false;
+    }
+    // A file that cannot be read, or that shrank while we read it, is no picture at all.
+    if (!read) ERREXIT(info, JERR_FILE_READ);
     reader->at += count;
     reader->base.next_input_byte = reader->buffer;
     reader->base.bytes_in_buffer = count;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "platform/gfx/bitmap.h"
@@ -218,6 +219,19 @@ TEST(Text, HugeGlyphsDrawTheSameWhereverTheTargetCutsThem) {
         EXPECT_EQ(whole.Canvas().TextWidth("WH"),
                   window.Canvas().TextWidth("W") + window.Canvas().TextWidth("H"));
     }
+}
+
+TEST(Text, FontSizesAtTheEndsOfTheirRangeDrawTheLargestFont) {
+    Bitmap b(300, 200);
+    b.Canvas().SetBrushStyle(BrushStyle::Clear);
+    b.Canvas().SetFont(Arial(std::numeric_limits<int>::min()));
+    const int negative = b.Canvas().TextWidth("W");
+    b.Canvas().TextOut(-1000, -1000, "W");
+    b.Canvas().SetFont(Arial(std::numeric_limits<int>::max()));
+    EXPECT_EQ(b.Canvas().TextWidth("W"), negative);
+    b.Canvas().SetFont(Arial(50000));  // 66,667 pixels per em: FreeType's largest size
+    EXPECT_EQ(b.Canvas().TextWidth("W"), negative);
+    EXPECT_GT(negative, 50000);
 }
 
 // A page of many font sizes keeps only the most recent fonts.

@@ -16,7 +16,8 @@ enum class PictureFormat { Jpeg, WindowsBitmap };
 PictureFormat PictureFormatOf(std::string_view path);
 
 // Reads and decodes the file at path (a UTF-8 file-system path) in the given format, or in
-// the format its name implies. A file that cannot be read or decoded raises kinetra::Error.
+// the format its name implies, within DefaultPictureBudget. A file that cannot be read or
+// decoded, or whose picture does not fit the budget, raises kinetra::Error.
 // Decoded pictures are kept in a bounded cache keyed by path, file size and modification
 // time, so an unchanged file is decoded once and a changed file is seen at the next call.
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format);

@@ -156,8 +156,9 @@ TEST_F(HostFixture, AWindowNeverGrowsBeyondTheScreen) {
         EXPECT_EQ(host.OuterWidth(), c.width);
         EXPECT_EQ(host.OuterHeight(), c.height);
         EXPECT_EQ(host.ClientArea().Width(), c.width);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_NE(log.str().find(c.logged), std::string::npos) << log.str();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "objects/text_layout.h"
 
-#include <utility>
+#include <algorithm>
+#include <string_view>
 
 #include "objects/rounding.h"
 
@@ -12,6 +13,52 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\\#";
 
+// Walks a text word by word without copying it. The next marker is remembered, so that a
+// text without markers is not searched to its end for every word.
+class WordCursor {
+  public:
+    explicit WordCursor(std::string_view text) : text_(text) {}
+
+    bool AtEnd() const { return position_ >= text_.size(); }
+    std::size_t Position() const { return position_; }
+    void MoveTo(std::size_t position) { position_ = position; }
+    void SkipSpaces() {
+        position_ = std::min(text_.find_first_not_of(' ', position_), text_.size());
+    }
+
+    // The piece SplitFirstWord takes off the rest of the text.
+    std::string_view Next(bool& hard) {
+        const std::size_t space = text_.find(' ', position_);
+        const std::size_t marker = NextMarker();
+        const std::size_t start = position_;
+        hard =
+            marker != std::string_view::npos && (space == std::string_view::npos || marker < space);
+        if (hard) {
+            position_ = marker + kLineBreak.size();
+            return text_.substr(start, marker - start);
+        }
+        position_ = space == std::string_view::npos ? text_.size() : space + 1;
+        return text_.substr(start, position_ - start);
+    }
+
+  private:
+    std::size_t NextMarker() {
+        // The remembered marker is the next one as long as the cursor stands between the
+        // place it was searched from and the marker itself.
+        if (markerFrom_ > position_ || (marker_ != std::string_view::npos && marker_ < position_)) {
+            marker_ = text_.find(kLineBreak, position_);
+            markerFrom_ = position_;
+        }
+        return marker_;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    std::size_t marker_ = std::string_view::npos;
+    // The position the remembered marker was searched from; npos before the first search.
+    std::size_t markerFrom_ = std::string_view::npos;
+};
+
 }  // namespace
 
 void CalibrateFonts(gfx::Canvas& canvas) {
@@ -21,21 +68,11 @@ void CalibrateFonts(gfx::Canvas& canvas) {
 }
 
 std::string SplitFirstWord(std::string& text, bool& hard) {
-    const std::size_t space = text.find(' ');
-    const std::size_t marker = text.find(kLineBreak);
-    hard = false;
-    std::string piece;
-    if (marker != std::string::npos && (space == std::string::npos || marker < space)) {
-        piece = text.substr(0, marker);
-        text.erase(0, marker + kLineBreak.size());
-        hard = true;
-    } else if (space == std::string::npos) {
-        piece = std::exchange(text, std::string());
-    } else {
-        piece = text.substr(0, space + 1);
-        text.erase(0, space + 1);
-    }
-    return piece;
+    WordCursor cursor(text);
+    const std::string_view piece = cursor.Next(hard);
+    std::string taken(piece);
+    text.erase(0, cursor.Position());
+    return taken;
 }
 
 int ScaledFontSize(int points, double scale) {
@@ -45,32 +82,41 @@ int ScaledFontSize(int points, double scale) {
 
 std::vector<std::string> WrapLines(std::string text, int limit, const TextWidthFunction& width) {
     std::vector<std::string> lines;
+    WordCursor rest(text);
+    const auto measure = [&width](std::string_view piece) { return width(std::string(piece)); };
     // The first line and a line after a marker keep their leading spaces; a wrapped one not.
     bool trim = false;
-    while (!text.empty()) {
-        if (trim) text.erase(0, text.find_first_not_of(' '));
+    while (!rest.AtEnd()) {
+        if (trim) rest.SkipSpaces();
         trim = true;
         bool hard = false;
-        std::string line = SplitFirstWord(text, hard);
-        if (!text.empty() && hard) {
+        const std::size_t lineStart = rest.Position();
+        std::string_view line = rest.Next(hard);
+        std::size_t lineEnd = lineStart + line.size();
+        if (!rest.AtEnd() && hard) {
             trim = false;
         } else {
-            while (!text.empty() && width(line) < limit) {
+            long long lineWidth = measure(line);
+            while (!rest.AtEnd() && lineWidth < limit) {
+                const std::size_t wordStart = rest.Position();
                 bool wordHard = false;
-                std::string word = SplitFirstWord(text, wordHard);
-                if (width(line + word) > limit) {
-                    // The word opens the next line; its marker must still end that line.
-                    text.insert(0, wordHard ? word + std::string(kLineBreak) : word);
+                const std::string_view word = rest.Next(wordHard);
+                const int wordWidth = measure(word);
+                if (lineWidth + wordWidth > limit) {
+                    // The word opens the next line, its marker still behind it in the text.
+                    rest.MoveTo(wordStart);
                     break;
                 }
-                line += word;
+                lineWidth += wordWidth;
+                lineEnd = wordStart + word.size();
                 if (wordHard) {
                     trim = false;
                     break;
                 }
             }
         }
-        lines.push_back(std::move(line));
+        // Only spaces join the words of a line, so the line is one stretch of the text.
+        lines.emplace_back(std::string_view(text).substr(lineStart, lineEnd - lineStart));
     }
     return lines;
 }

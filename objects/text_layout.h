@@ -29,6 +29,8 @@ using TextWidthFunction = std::function<int(const std::string&)>;
 
 // The lines a text breaks into for a line width limit, measured by width. Words carry their
 // following space, which counts towards the width; a word wider than the limit stands alone.
+// Each word is measured on its own and a line's width is the sum of its words' widths, as the
+// canvas's widths are (sums of advances), so the wrap takes time linear in the text.
 std::vector<std::string> WrapLines(std::string text, int limit, const TextWidthFunction& width);
 
 struct TextLayout {

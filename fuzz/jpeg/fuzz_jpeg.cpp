@@ -11,12 +11,18 @@
 #include <cstdint>
 
 #include "platform/error.h"
+#include "platform/gfx/byte_source.h"
 #include "platform/gfx/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        // A small limit keeps lying frame headers cheap; the check is the same at any size.
-        kinetra::gfx::DecodeJpeg({data, size}, std::int64_t{1} << 22);
+        // Through the byte-source reader that picture files take, within a small budget:
+        // lying frame headers stay cheap and pictures above 512 x 512 take the scaled-down
+        // path; the checks are the same at any size.
+        kinetra::gfx::detail::DecodeJpegFrom(
+            kinetra::gfx::detail::MemorySource({data, size}),
+            kinetra::gfx::PictureBudget{std::int64_t{1} << 22, std::int64_t{1} << 18,
+                                        std::int64_t{16} << 20});
     } catch (const kinetra::Error&) {
     }
     return 0;

@@ -22,8 +22,10 @@ constexpr Color ColorFromPixel(Pixel pixel) {
 
 class Bitmap {
   public:
-    // The largest picture we hold: 2^28 pixels (1 GiB). Decoders refuse larger headers.
-    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+    // The largest bitmap we hold: 2^25 pixels (128 MiB), enough for a window on an 8K
+    // screen (7680 x 4320). A larger size is an error, so that no page, script box or
+    // picture can take the machine's memory.
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 25;
 
     Bitmap();
     // A new bitmap is white, as a fresh VCL bitmap is.

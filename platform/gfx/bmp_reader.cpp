@@ -1,5 +1,8 @@
 // Windows bitmap files: core, info, v4 and v5 headers; 1, 4, 8, 16, 24 and 32 bits; RLE4 and
-// RLE8; bottom-up and top-down. Every read is bounds-checked against the data.
+// RLE8; bottom-up and top-down. Every read is bounds-checked against the data. The pixels are
+// read row by row (run-length data in pieces) straight into the bitmap, so a file costs its
+// bitmap and no more, and a header that promises more than the file holds is refused before
+// anything is allocated.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,10 +10,13 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/gfx/byte_source.h"
 #include "platform/gfx/picture.h"
 
 namespace kinetra::gfx {
 namespace {
+
+using detail::ByteSource;
 
 [[noreturn]] void Fail(const std::string& reason) {
     throw Error("Bitmap image is not valid: " + reason);
@@ -34,7 +40,6 @@ class Bytes {
         return U16(offset) | static_cast<std::uint32_t>(U16(offset + 2)) << 16;
     }
     std::int32_t I32(std::uint64_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
-    const std::uint8_t* At(std::uint64_t offset) const { return data_.data() + offset; }
 
   private:
     std::span<const std::uint8_t> data_;
@@ -87,7 +92,10 @@ struct Header {
     std::array<std::uint32_t, 3> masks{};  // red, green, blue
 };
 
-Header ReadHeader(const Bytes& in, std::int64_t max_pixels) {
+// The largest header with its bit masks; the colour table is read on its own.
+constexpr std::size_t kHeadBytes = 14 + 124 + 16;
+
+Header ReadHeader(const Bytes& in, std::uint64_t file_size, std::int64_t max_pixels) {
     if (in.Size() < 18 || in.U8(0) != 'B' || in.U8(1) != 'M') Fail("no BM signature");
     Header h;
     const std::uint32_t header_size = in.U32(14);
@@ -120,7 +128,10 @@ Header ReadHeader(const Bytes& in, std::int64_t max_pixels) {
     if (height == 0) Fail("the height is 0");
     h.top_down = height < 0;
     height = height < 0 ? -height : height;
-    if (width * height > max_pixels) Fail("the picture is too large");
+    if (width * height > max_pixels) {
+        Fail("the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels)");
+    }
     h.width = static_cast<int>(width);
     h.height = static_cast<int>(height);
 
@@ -155,31 +166,38 @@ Header ReadHeader(const Bytes& in, std::int64_t max_pixels) {
         h.palette_count = colors_used == 0 ? most : colors_used;
         if (h.palette_count > 256)
             Fail("the colour table has " + std::to_string(colors_used) + " entries");
-        if (!in.Has(h.palette_offset, std::uint64_t{h.palette_count} * h.palette_entry_size)) {
+        const std::uint64_t table = std::uint64_t{h.palette_count} * h.palette_entry_size;
+        if (h.palette_offset > file_size || table > file_size - h.palette_offset) {
             Fail("the file ends inside the colour table");
         }
     }
     return h;
 }
 
-std::vector<Pixel> ReadPalette(const Bytes& in, const Header& h) {
+std::vector<Pixel> ReadPalette(const ByteSource& source, const Header& h) {
+    std::vector<std::uint8_t> table(std::size_t{h.palette_count} * h.palette_entry_size);
+    if (!source.Read(h.palette_offset, table)) Fail("the file ends inside the colour table");
     // Indices beyond the table are black.
     std::vector<Pixel> palette(256, 0);
     for (std::uint32_t i = 0; i < h.palette_count; ++i) {
-        const std::uint64_t at = h.palette_offset + std::uint64_t{i} * h.palette_entry_size;
-        palette[i] = in.U8(at) | in.U8(at + 1) << 8 | static_cast<Pixel>(in.U8(at + 2)) << 16;
+        const std::uint8_t* entry = table.data() + std::size_t{i} * h.palette_entry_size;
+        palette[i] = entry[0] | entry[1] << 8 | static_cast<Pixel>(entry[2]) << 16;
     }
     return palette;
 }
 
-void DecodeRows(const Bytes& in, std::uint64_t offset, const Header& h,
+std::uint64_t RowStride(const Header& h) {
+    return (std::uint64_t{static_cast<std::uint32_t>(h.width)} * h.bits + 31) / 32 * 4;
+}
+
+void DecodeRows(const ByteSource& source, std::uint64_t offset, const Header& h,
                 const std::vector<Pixel>& palette, Bitmap& out) {
-    const std::uint64_t stride =
-        (std::uint64_t{static_cast<std::uint32_t>(h.width)} * h.bits + 31) / 32 * 4;
-    if (!in.Has(offset, stride * h.height)) Fail("the file ends inside the pixel data");
+    const std::uint64_t stride = RowStride(h);
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    std::vector<std::uint8_t> buffer(stride);
     for (int r = 0; r < h.height; ++r) {
-        const std::uint8_t* row = in.At(offset + stride * r);
+        if (!source.Read(offset + stride * r, buffer)) Fail("the file ends inside the pixel data");
+        const std::uint8_t* row = buffer.data();
         Pixel* target = out.Row(h.top_down ? r : h.height - 1 - r);
         for (int x = 0; x < h.width; ++x) {
             switch (h.bits) {
@@ -207,21 +225,62 @@ void DecodeRows(const Bytes& in, std::uint64_t offset, const Header& h,
     }
 }
 
-// Run-length data into palette indices; pixels the data skips keep index 0.
-void DecodeRle(const Bytes& in, std::uint64_t offset, const Header& h,
+// Reads run-length data front to back, a piece of the file at a time.
+class RunReader {
+  public:
+    RunReader(const ByteSource& source, std::uint64_t offset) : source_(source), at_(offset) {}
+
+    // Fills out with the next bytes; false when the data ends first.
+    bool Take(std::span<std::uint8_t> out) {
+        for (std::uint8_t& byte : out) {
+            if (next_ == buffer_.size() && !Refill()) return false;
+            byte = buffer_[next_++];
+        }
+        return true;
+    }
+    bool Skip(std::uint64_t count) {
+        std::uint8_t ignored = 0;
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (!Take({&ignored, 1})) return false;
+        return true;
+    }
+
+  private:
+    static constexpr std::uint64_t kPieceBytes = 1 << 16;
+
+    bool Refill() {
+        if (at_ >= source_.Size()) return false;
+        buffer_.resize(static_cast<std::size_t>(std::min(kPieceBytes, source_.Size() - at_)));
+        if (!source_.Read(at_, buffer_)) return false;
+        at_ += buffer_.size();
+        next_ = 0;
+        return true;
+    }
+
+    const ByteSource& source_;
+    std::uint64_t at_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t next_ = 0;
+};
+
+// Run-length data straight into the bitmap; pixels the data skips keep colour index 0.
+void DecodeRle(const ByteSource& source, std::uint64_t offset, const Header& h,
                const std::vector<Pixel>& palette, Bitmap& out) {
     const bool four = h.compression == kRle4;
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(h.width) * h.height, 0);
+    for (int r = 0; r < h.height; ++r)
+        std::fill(out.Row(r), out.Row(r) + h.width, palette[0]);
     std::int64_t x = 0, y = 0;  // y counts rows from the bottom
     auto put = [&](std::uint8_t index) {
-        if (x < h.width && y < h.height) indices[static_cast<std::size_t>(y * h.width + x)] = index;
+        if (x < h.width && y < h.height)
+            out.Row(static_cast<int>(h.height - 1 - y))[x] = palette[index];
         ++x;
     };
-    std::uint64_t at = offset;
+    RunReader in(source, offset);
+    std::array<std::uint8_t, 256> run{};
     while (true) {
-        if (!in.Has(at, 2)) Fail("the compressed data ends without an end marker");
-        const std::uint8_t count = in.U8(at), value = in.U8(at + 1);
-        at += 2;
+        std::uint8_t pair[2];
+        if (!in.Take(pair)) Fail("the compressed data ends without an end marker");
+        const std::uint8_t count = pair[0], value = pair[1];
         if (count > 0) {
             for (int i = 0; i < count; ++i)
                 put(four ? (i % 2 == 0 ? value >> 4 : value & 0xF) : value);
@@ -233,44 +292,50 @@ void DecodeRle(const Bytes& in, std::uint64_t offset, const Header& h,
         } else if (value == 1) {
             break;
         } else if (value == 2) {
-            if (!in.Has(at, 2)) Fail("the compressed data ends inside a move");
-            x += in.U8(at);
-            y += in.U8(at + 1);
-            at += 2;
+            std::uint8_t move[2];
+            if (!in.Take(move)) Fail("the compressed data ends inside a move");
+            x += move[0];
+            y += move[1];
         } else {
-            const std::uint64_t bytes = four ? (value + 1) / 2 : value;
-            if (!in.Has(at, bytes)) Fail("the compressed data ends inside a run");
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            if (!in.Take({run.data(), bytes})) Fail("the compressed data ends inside a run");
             for (int i = 0; i < value; ++i) {
-                const std::uint8_t b = in.U8(at + (four ? i / 2 : i));
+                const std::uint8_t b = run[four ? i / 2 : i];
                 put(four ? (i % 2 == 0 ? b >> 4 : b & 0xF) : b);
             }
-            at += (bytes + 1) / 2 * 2;
+            // Runs are padded to whole words; a missing pad shows as a missing end marker.
+            in.Skip(bytes % 2);
         }
         if (y >= h.height) break;
-    }
-    for (int r = 0; r < h.height; ++r) {
-        const std::uint8_t* row = indices.data() + static_cast<std::size_t>(r) * h.width;
-        Pixel* target = out.Row(h.height - 1 - r);
-        for (int i = 0; i < h.width; ++i)
-            target[i] = palette[row[i]];
     }
 }
 
 }  // namespace
 
-Bitmap DecodeBmp(std::span<const std::uint8_t> data, std::int64_t max_pixels) {
-    const Bytes in(data);
-    const Header h = ReadHeader(in, max_pixels);
+Bitmap detail::DecodeBmpFrom(const ByteSource& source, std::int64_t max_pixels) {
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kHeadBytes)));
+    if (!source.Read(0, head)) Fail("the file ends too early");
+    const Bytes in(head);
+    const Header h = ReadHeader(in, source.Size(), max_pixels);
     const std::uint32_t offset = in.U32(10);
-    if (offset >= in.Size()) Fail("the pixel data lies beyond the end of the file");
-    const std::vector<Pixel> palette = h.bits <= 8 ? ReadPalette(in, h) : std::vector<Pixel>();
+    if (offset >= source.Size()) Fail("the pixel data lies beyond the end of the file");
+    const bool compressed = h.compression == kRle4 || h.compression == kRle8;
+    if (!compressed && RowStride(h) * h.height > source.Size() - offset) {
+        Fail("the file ends inside the pixel data");
+    }
+    const std::vector<Pixel> palette = h.bits <= 8 ? ReadPalette(source, h) : std::vector<Pixel>();
     Bitmap out = Bitmap::Unfilled(h.width, h.height);
-    if (h.compression == kRle4 || h.compression == kRle8) {
-        DecodeRle(in, offset, h, palette, out);
+    if (compressed) {
+        DecodeRle(source, offset, h, palette, out);
     } else {
-        DecodeRows(in, offset, h, palette, out);
+        DecodeRows(source, offset, h, palette, out);
     }
     return out;
+}
+
+Bitmap DecodeBmp(std::span<const std::uint8_t> data, std::int64_t max_pixels) {
+    return detail::DecodeBmpFrom(detail::MemorySource(data), max_pixels);
 }
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> data) {

@@ -1,6 +1,7 @@
 // Text on the canvas: Windows-1252 bytes drawn as their Unicode characters, anti-aliased
 // and blended in the font colour.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gfx/bitmap.h"
@@ -10,10 +11,13 @@
 namespace kinetra::gfx {
 namespace {
 
+// FreeType's largest size; a larger font would not be seen anyway.
+constexpr std::int64_t kMostPixelsPerEm = 0xFFFF;
+
 // Points to pixels per em as Windows does it: MulDiv(points, dpi, 72), halves rounded up.
 int PixelsPerEm(int points, int dpi) {
-    const long scaled = static_cast<long>(std::abs(points)) * dpi;
-    return std::max(1, static_cast<int>((scaled + 36) / 72));
+    const std::int64_t scaled = std::abs(std::int64_t{points}) * dpi;
+    return static_cast<int>(std::clamp<std::int64_t>((scaled + 36) / 72, 1, kMostPixelsPerEm));
 }
 
 detail::SizedFont& FontOf(const Font& font, int dpi) {
@@ -73,11 +77,24 @@ void Canvas::TextOut(int x, int y, std::string_view text) {
         FillRect({x, baseline - m.Ascent, x + width, baseline + m.Descent});
     }
     const Pixel color = PixelFromColor(font_.Color);
+    Bitmap& target = *target_;
+    const detail::SpanFunction blendSpan = [&target, color](int row, int left, int length,
+                                                            std::uint8_t coverage) {
+        if (row < 0 || row >= target.Height()) return;
+        const int from = std::max(left, 0), to = std::min(left + length, target.Width());
+        Pixel* out = target.Row(row);
+        for (int i = from; i < to; ++i)
+            out[i] = Blend(out[i], color, coverage);
+    };
     int pen = x;
     for (char c : text) {
-        const detail::GlyphImage& glyph = font.Glyph(static_cast<std::uint8_t>(c));
-        if (!glyph.Coverage.empty()) DrawGlyph(*target_, glyph, pen, baseline, color);
-        pen += glyph.Advance;
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (const detail::GlyphImage* glyph = font.CachedGlyph(byte)) {
+            if (!glyph->Coverage.empty()) DrawGlyph(target, *glyph, pen, baseline, color);
+        } else {
+            font.RenderClipped(byte, pen, baseline, target.Width(), target.Height(), blendSpan);
+        }
+        pen += font.Advance(byte);
     }
     if (font_.Style.Underline && width > 0) {
         const int top = baseline + m.UnderlineOffset - m.UnderlineThickness / 2;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <tuple>
 
@@ -90,6 +91,14 @@ int RoundUpPixels(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
 }
 
+// Glyphs up to 256 x 256 pixels are kept: text up to about 140 points on the screen and
+// 45 points on paper. Larger ones are rasterised at every use.
+constexpr std::size_t kLargestKeptGlyphBytes = std::size_t{64} << 10;
+// What a font costs besides its glyphs: FreeType's size object with its hinting state.
+constexpr std::size_t kFontOverheadBytes = std::size_t{16} << 10;
+// FreeType's spans carry 16-bit columns.
+constexpr int kWidestSpanTarget = 32767;
+
 }  // namespace
 
 struct SizedFont::Impl {
@@ -97,6 +106,13 @@ struct SizedFont::Impl {
     FT_Size size = nullptr;
     bool embolden = false;  // the family has no bold face: thicken the regular one
     bool slant = false;     // the family has no italic face: shear the upright one
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        if (size != nullptr) FT_Done_Size(size);
+    }
 
     bool Load(FT_UInt glyph_index) {
         FT_Activate_Size(size);
@@ -112,7 +128,12 @@ struct SizedFont::Impl {
     }
 };
 
-SizedFont::SizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+SizedFont::SizedFont(std::unique_ptr<Impl> impl, const FontMetrics* known)
+    : impl_(std::move(impl)), bytes_(kFontOverheadBytes) {
+    metrics_ = known != nullptr ? *known : MeasureMetrics();
+}
+
+FontMetrics SizedFont::MeasureMetrics() {
     FT_Face face = impl_->face;
     const FT_Size_Metrics& m = impl_->size->metrics;
     int ascent = RoundUpPixels(m.ascender);
@@ -129,62 +150,187 @@ SizedFont::SizedFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
         ascent = std::max(ascent, RoundUpPixels(box.yMax));
         descent = std::max(descent, RoundUpPixels(-box.yMin));
     }
-    metrics_.Ascent = ascent;
-    metrics_.Descent = descent;
+    FontMetrics metrics;
+    metrics.Ascent = ascent;
+    metrics.Descent = descent;
     const double scale = static_cast<double>(m.y_ppem) / std::max<int>(face->units_per_EM, 1);
-    metrics_.UnderlineOffset =
+    metrics.UnderlineOffset =
         std::max(1, static_cast<int>(std::lround(-face->underline_position * scale)));
-    metrics_.UnderlineThickness =
+    metrics.UnderlineThickness =
         std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
+    return metrics;
 }
 
 SizedFont::~SizedFont() = default;
 
-const GlyphImage& SizedFont::Glyph(std::uint8_t byte) {
-    std::unique_ptr<GlyphImage>& slot = glyphs_[byte];
-    if (slot) return *slot;
-    slot = std::make_unique<GlyphImage>();
-    GlyphImage& glyph = *slot;
-    if (!impl_->Load(impl_->Index(byte))) return glyph;
+void SizedFont::Measure(std::uint8_t byte) {
+    states_[byte] = GlyphState::Empty;
+    if (!impl_->Load(impl_->Index(byte))) return;
     FT_GlyphSlot ft = impl_->face->glyph;
-    glyph.Advance = static_cast<int>((ft->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(ft, FT_RENDER_MODE_NORMAL) != 0) return glyph;
-    const FT_Bitmap& bits = ft->bitmap;
-    if (bits.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
-    glyph.Left = ft->bitmap_left;
-    glyph.Top = ft->bitmap_top;
-    glyph.Width = static_cast<int>(bits.width);
-    glyph.Height = static_cast<int>(bits.rows);
-    glyph.Coverage.resize(static_cast<std::size_t>(glyph.Width) * glyph.Height);
-    for (int y = 0; y < glyph.Height; ++y) {
-        const unsigned char* row = bits.buffer + static_cast<std::ptrdiff_t>(y) * bits.pitch;
-        std::memcpy(glyph.Coverage.data() + static_cast<std::size_t>(y) * glyph.Width, row,
-                    static_cast<std::size_t>(glyph.Width));
+    advances_[byte] = static_cast<int>((ft->advance.x + 32) >> 6);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&ft->outline, &box);
+    const std::uint64_t width =
+        static_cast<std::uint64_t>((box.xMax + 63) / 64 - box.xMin / 64 + 1);
+    const std::uint64_t height =
+        static_cast<std::uint64_t>((box.yMax + 63) / 64 - box.yMin / 64 + 1);
+    if (width * height > kLargestKeptGlyphBytes) {
+        states_[byte] = GlyphState::TooLarge;
+        return;
     }
-    return glyph;
+    if (FT_Render_Glyph(ft, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bits = ft->bitmap;
+    if (bits.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    auto glyph = std::make_unique<GlyphImage>();
+    glyph->Left = ft->bitmap_left;
+    glyph->Top = ft->bitmap_top;
+    glyph->Width = static_cast<int>(bits.width);
+    glyph->Height = static_cast<int>(bits.rows);
+    glyph->Coverage.resize(static_cast<std::size_t>(glyph->Width) * glyph->Height);
+    for (int y = 0; y < glyph->Height; ++y) {
+        const unsigned char* row = bits.buffer + static_cast<std::ptrdiff_t>(y) * bits.pitch;
+        std::memcpy(glyph->Coverage.data() + static_cast<std::size_t>(y) * glyph->Width, row,
+                    static_cast<std::size_t>(glyph->Width));
+    }
+    bytes_ += sizeof(GlyphImage) + glyph->Coverage.size();
+    glyphs_[byte] = std::move(glyph);
+    states_[byte] = GlyphState::Cached;
+}
+
+int SizedFont::Advance(std::uint8_t byte) {
+    if (states_[byte] == GlyphState::Unknown) Measure(byte);
+    return advances_[byte];
+}
+
+const GlyphImage* SizedFont::CachedGlyph(std::uint8_t byte) {
+    if (states_[byte] == GlyphState::Unknown) Measure(byte);
+    return glyphs_[byte].get();
+}
+
+namespace {
+
+struct SpanTarget {
+    const SpanFunction* span;
+};
+
+// FreeType's y grows upwards from the baseline, which lies on the target's top edge while
+// rendering: its row r spans y from -r - 1 to -r.
+void EmitSpans(int y, int count, const FT_Span* spans, void* user) {
+    const SpanFunction& span = *static_cast<SpanTarget*>(user)->span;
+    for (int i = 0; i < count; ++i)
+        span(-1 - y, spans[i].x, spans[i].len, spans[i].coverage);
+}
+
+}  // namespace
+
+void SizedFont::RenderClipped(std::uint8_t byte, int x, int baseline, int width, int height,
+                              const SpanFunction& span) {
+    if (states_[byte] != GlyphState::TooLarge || !impl_->Load(impl_->Index(byte))) return;
+    FT_Outline& outline = impl_->face->glyph->outline;
+    // Move the glyph so that the target's top left corner is the origin.
+    FT_Outline_Translate(&outline, static_cast<FT_Pos>(x) * 64,
+                         -static_cast<FT_Pos>(baseline) * 64);
+    width = std::min(width, kWidestSpanTarget);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    if (box.xMax <= 0 || box.xMin >= static_cast<FT_Pos>(width) * 64 ||
+        box.yMax <= -static_cast<FT_Pos>(height) * 64 || box.yMin >= 0) {
+        return;  // nothing of it lands on the target
+    }
+    SpanTarget target{&span};
+    FT_Raster_Params params{};
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = EmitSpans;
+    params.user = &target;
+    params.clip_box = {0, -static_cast<FT_Pos>(height), static_cast<FT_Pos>(width), 0};
+    FT_Outline_Render(Library().Library(), &outline, &params);
+}
+
+namespace {
+
+// The kept fonts, most recently used first, within kFontCacheBytes.
+class FontCache {
+  public:
+    using Key = std::tuple<std::string, int, bool, bool>;
+
+    SizedFont* Find(const Key& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        fonts_.splice(fonts_.begin(), fonts_, it->second);
+        return it->second->second.get();
+    }
+
+    // A font that was let go is made again at its next use; its metrics, which take the
+    // longest to make, are remembered apart, so that a page of more fonts than the budget
+    // holds is not measured again at every draw.
+    const FontMetrics* KnownMetrics(const Key& key) const {
+        auto it = metrics_.find(key);
+        return it == metrics_.end() ? nullptr : &it->second;
+    }
+
+    // Keeps font as the most recent one and lets the oldest ones go while the fonts take more
+    // than the budget; the new one always stays.
+    SizedFont& Add(const Key& key, std::unique_ptr<SizedFont> font) {
+        if (metrics_.size() >= kMostKnownMetrics) metrics_.clear();
+        metrics_.emplace(key, font->Metrics());
+        fonts_.emplace_front(key, std::move(font));
+        index_[key] = fonts_.begin();
+        std::size_t bytes = Bytes();
+        while (bytes > kFontCacheBytes && fonts_.size() > 1) {
+            bytes -= fonts_.back().second->Bytes();
+            index_.erase(fonts_.back().first);
+            fonts_.pop_back();
+        }
+        return *fonts_.front().second;
+    }
+
+    std::size_t Bytes() const {
+        std::size_t bytes = 0;
+        for (const auto& entry : fonts_)
+            bytes += entry.second->Bytes();
+        return bytes;
+    }
+
+  private:
+    // About 100 bytes each.
+    static constexpr std::size_t kMostKnownMetrics = 1 << 16;
+
+    std::map<Key, FontMetrics> metrics_;
+    std::list<std::pair<Key, std::unique_ptr<SizedFont>>> fonts_;
+    std::map<Key, decltype(fonts_)::iterator> index_;
+};
+
+FontCache& Fonts() {
+    // Lives until the program ends, as the library whose faces its fonts use.
+    static FontCache* cache = new FontCache();
+    return *cache;
+}
+
+}  // namespace
+
+std::size_t KeptFontBytes() {
+    return Fonts().Bytes();
 }
 
 SizedFont& FindFont(const std::string& name, int pixels_per_em, bool bold, bool italic) {
-    using Key = std::tuple<std::string, int, bool, bool>;
-    static std::map<Key, std::unique_ptr<SizedFont>>* fonts =
-        new std::map<Key, std::unique_ptr<SizedFont>>();
-    Key key{name, pixels_per_em, bold, italic};
-    auto it = fonts->find(key);
-    if (it != fonts->end()) return *it->second;
+    FontCache* cache = &Fonts();
+    const FontCache::Key key{name, pixels_per_em, bold, italic};
+    if (SizedFont* font = cache->Find(key)) return *font;
 
     FontLibrary& library = Library();
     auto impl = std::make_unique<SizedFont::Impl>();
     impl->face = library.Face(library.Resolve(Cp1252ToUtf8(name), bold, italic));
     impl->embolden = bold && (impl->face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
     impl->slant = italic && (impl->face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
-    if (FT_New_Size(impl->face, &impl->size) != 0) throw Error("Font size cannot be made");
+    if (FT_New_Size(impl->face, &impl->size) != 0) {
+        impl->size = nullptr;
+        throw Error("Font size cannot be made");
+    }
     FT_Activate_Size(impl->size);
     if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(pixels_per_em)) != 0) {
-        FT_Done_Size(impl->size);
         throw Error("Font '" + name + "' has no size " + std::to_string(pixels_per_em));
     }
-    auto font = std::make_unique<SizedFont>(std::move(impl));
-    return *fonts->emplace(key, std::move(font)).first->second;
+    return cache->Add(key, std::make_unique<SizedFont>(std::move(impl), cache->KnownMetrics(key)));
 }
 
 }  // namespace kinetra::gfx::detail

@@ -2,18 +2,19 @@
 // decoding files that have not changed since the last one.
 #include "platform/gfx/picture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <tuple>
-#include <vector>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/gfx/byte_source.h"
 
 namespace kinetra::gfx {
 namespace {
@@ -94,27 +95,31 @@ PictureCache& Cache() {
     throw Error("Picture file '" + Utf8ToCp1252(path) + "' " + what);
 }
 
-std::optional<FileStamp> TryStampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+FileStamp StampOf(const struct stat& info) {
     return FileStamp{
         static_cast<std::int64_t>(info.st_size),
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) FailFile(path, "cannot be read");
-    std::vector<std::uint8_t> data;
-    std::uint8_t buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        data.insert(data.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) FailFile(path, "cannot be read");
-    return data;
+std::optional<FileStamp> TryStampOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return StampOf(info);
 }
+
+class OpenFile {
+  public:
+    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -128,20 +133,25 @@ PictureFormat PictureFormatOf(std::string_view path) {
 }
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
-    const std::optional<FileStamp> found = TryStampOf(path);
+    const OpenFile file(path);
+    const std::optional<FileStamp> found = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     if (!found) FailFile(path, "cannot be read");
     const FileStamp stamp = *found;
     if (auto cached = Cache().Find(path, format, stamp)) return cached;
-    const std::vector<std::uint8_t> data = ReadFile(path);
+    // The decoders read the file piece by piece: a picture costs its bitmap, not its file.
+    const detail::FileSource source(file.Fd(), static_cast<std::uint64_t>(stamp.size));
+    const PictureBudget budget = DefaultPictureBudget();
     Bitmap picture;
     try {
-        picture = format == PictureFormat::Jpeg ? DecodeJpeg(data) : DecodeBmp(data);
+        picture = format == PictureFormat::Jpeg
+                      ? detail::DecodeJpegFrom(source, budget)
+                      : detail::DecodeBmpFrom(source, budget.DecodedPixels);
     } catch (const Error& error) {
         FailFile(path, std::string("cannot be shown: ") + error.what());
     }
     auto shared = std::make_shared<const Bitmap>(std::move(picture));
     // A file that changed while we read it gets a stamp that will not match it again.
-    if (TryStampOf(path) == stamp) {
+    if (TryStampOf(file.Fd()) == stamp) {
         Cache().Store(
             {path, format, stamp, shared,
              static_cast<std::size_t>(shared->Width()) * shared->Height() * sizeof(Pixel)});

@@ -16,7 +16,8 @@ enum class PictureFormat { Jpeg, WindowsBitmap };
 PictureFormat PictureFormatOf(std::string_view path);
 
 // Reads and decodes the file at path (a UTF-8 file-system path) in the given format, or in
-// the format its name implies. A file that cannot be read or decoded raises kinetra::Error.
+// the format its name implies, within DefaultPictureBudget. A file that cannot be read or
+// decoded, or whose picture does not fit the budget, raises kinetra::Error.
 // Decoded pictures are kept in a bounded cache keyed by path, file size and modification
 // time, so an unchanged file is decoded once and a changed file is seen at the next call.
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format);
@@ -24,11 +25,31 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path);
 
 void ClearPictureCache();
 
+// What decoding one picture may cost, so that no picture file can exhaust the machine or
+// stall the window. A picture that does not fit raises kinetra::Error saying so.
+struct PictureBudget {
+    // A picture whose file declares more pixels than this is refused outright.
+    std::int64_t StoredPixels = 0;
+    // The most pixels a decoded picture may have. A larger JPEG is decoded at 1/2, 1/4 or 1/8
+    // of its size (libjpeg scales while it decodes, at little cost) when that brings it within
+    // this; a larger bitmap file is refused.
+    std::int64_t DecodedPixels = 0;
+    // libjpeg's own working memory, which a progressive file needs for all of its picture.
+    std::int64_t DecoderBytes = 0;
+};
+
+// The budget of LoadPicture: 64 MiB of pixels (a 4096 x 4096 picture, more than any screen or
+// the printed sheet needs), 128 MiB for libjpeg, and no file that declares more than
+// 16384 x 16384 pixels.
+PictureBudget DefaultPictureBudget();
+
 // Decoders for data in memory; malformed data raises kinetra::Error, and so does a picture
 // of more than max_pixels pixels.
 Bitmap DecodeBmp(std::span<const std::uint8_t> data, std::int64_t max_pixels);
 Bitmap DecodeBmp(std::span<const std::uint8_t> data);
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t max_pixels);
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data);
+// A JPEG decoded within the budget, scaled down when it is larger than the budget allows.
+Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const PictureBudget& budget);
 
 }  // namespace kinetra::gfx

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/gfx/canvas.h"
-#include "platform/gfx/png_file.h"
 
 namespace kinetra {
 namespace {
@@ -24,6 +23,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
     : options_(std::move(options)),
       log_(log),
       dispatch_([this](const std::string& text) { ShowError(text); }),
+      printed_(options_.OutDir),
       sound_([this] { return now_; }, [this](const std::string& line) { Log(line); },
              options_.ExecutableDir) {
     SetClientSize(403, 294);
@@ -43,13 +43,19 @@ void HeadlessHost::SetClientSize(int width, int height) {
     client_.Fill(gfx::kBlack);
 }
 
+// A window never grows beyond the screen, as a window manager keeps it: the window's and the
+// page's buffers stay screen-sized whatever size a page setting asks for.
+void HeadlessHost::SetClientSizeOnScreen(int width, int height) {
+    SetClientSize(std::min(width, options_.ScreenWidth), std::min(height, options_.ScreenHeight));
+}
+
 void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) {
     border_ = style;
     maximized_ = maximize;
     if (maximize)
         SetClientSize(options_.ScreenWidth, options_.ScreenHeight);
     else
-        SetClientSize(outerWidth, outerHeight);
+        SetClientSizeOnScreen(outerWidth, outerHeight);
     Log("window style=" + std::to_string(static_cast<int>(style)) +
         " width=" + std::to_string(client_.Width()) +
         " height=" + std::to_string(client_.Height()) + " maximized=" + (maximize ? "1" : "0"));
@@ -57,7 +63,7 @@ void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth,
 
 void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
     maximized_ = false;
-    SetClientSize(outerWidth, outerHeight);
+    SetClientSizeOnScreen(outerWidth, outerHeight);
     Deliver([this] { dispatch_.Events().FormResize(); });
 }
 
@@ -153,23 +159,12 @@ void HeadlessHost::PageBuilt(int serial, int pageId) {
     Log("page " + std::to_string(serial) + " " + std::to_string(pageId));
 }
 
-// The headless printer prints on A4 at 300 DPI and keeps every page as a PNG file.
-// The sheet is kept between documents: a script that prints page after page costs one
-// allocation.
 gfx::Canvas& HeadlessHost::BeginPrint() {
-    if (!printPage_) printPage_ = std::make_unique<gfx::Bitmap>(2480, 3508);
-    printPage_->Fill(gfx::kWhite);
-    printCanvas_ = std::make_unique<gfx::Canvas>(*printPage_, gfx::Canvas::kPrinterDpi);
-    printing_ = true;
-    return *printCanvas_;
+    return printJob_.Begin();
 }
 
 void HeadlessHost::EndPrint() {
-    if (!printing_) return;
-    printing_ = false;
-    const std::string name = "print-" + std::to_string(++printedPages_) + ".png";
-    if (!options_.OutDir.empty()) gfx::WritePng(options_.OutDir + "/" + name, *printPage_);
-    Log("print " + name);
+    if (printJob_.End()) Log("print " + printed_.LastName());
 }
 
 void HeadlessHost::Deliver(const std::function<void()>& handler) {

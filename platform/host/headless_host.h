@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
+#include "platform/print/print_job.h"
 #include "platform/sound/headless_sound.h"
 
 namespace kinetra {
@@ -80,6 +81,7 @@ class HeadlessHost : public Host {
     // Fires the sound events due up to and including the time.
     void RunSound(std::uint64_t until);
     void SetClientSize(int width, int height);
+    void SetClientSizeOnScreen(int width, int height);
     void Log(const std::string& eventAndDetails);
 
     HeadlessOptions options_;
@@ -92,10 +94,9 @@ class HeadlessHost : public Host {
     BorderStyle border_ = BorderStyle::None;
     bool maximized_ = false;
     ShiftState buttons_;
-    std::unique_ptr<gfx::Bitmap> printPage_;
-    std::unique_ptr<gfx::Canvas> printCanvas_;
-    int printedPages_ = 0;
-    bool printing_ = false;
+    // The headless printer keeps every page as a PNG file in the out folder.
+    print::PngFolderSink printed_;
+    print::PrintJob printJob_{printed_};
     Cursor cursor_ = Cursor::Arrow;
     DelayTimer delayTimer_;
     sound::HeadlessSound sound_;

@@ -337,17 +337,17 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
     border_ = style;
     SDL_SetWindowBordered(window_, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowResizable(window_, style == BorderStyle::Sizeable ? SDL_TRUE : SDL_FALSE);
+    outerPending_ = false;
+    const SDL_Rect usable = UsableBounds();
+    // No window is larger than the usable desktop, so the window's and the page's buffers
+    // stay screen-sized whatever a page setting asks for.
+    outerWidth = std::min(outerWidth, usable.w);
+    outerHeight = std::min(outerHeight, usable.h);
     int clientWidth = outerWidth;
     int clientHeight = outerHeight;
-    outerPending_ = false;
     if (maximize) {
         // The usable desktop; a window manager then maximises the window properly, and the
         // size it gives arrives as a resize.
-        SDL_Rect usable{0, 0, kInitialWidth, kInitialHeight};
-        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-            SDL_GetDisplayBounds(display, &usable);
-        }
         clientWidth = usable.w;
         clientHeight = usable.h;
         SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
@@ -366,6 +366,13 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
         SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
     }
     SetClientSize(clientWidth, clientHeight);
+}
+
+SDL_Rect SdlHost::UsableBounds() const {
+    SDL_Rect usable{0, 0, kInitialWidth, kInitialHeight};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+    return usable;
 }
 
 void SdlHost::ApplyPendingOuterSize() {
@@ -436,18 +443,11 @@ sound::SoundOutput& SdlHost::Sound() {
 }
 
 gfx::Canvas& SdlHost::BeginPrint() {
-    printer_.CheckReady();
-    printPage_ =
-        std::make_unique<gfx::Bitmap>(print::Printer::kPageWidth, print::Printer::kPageHeight);
-    printCanvas_ = std::make_unique<gfx::Canvas>(*printPage_, gfx::Canvas::kPrinterDpi);
-    return *printCanvas_;
+    return printJob_.Begin();
 }
 
 void SdlHost::EndPrint() {
-    if (!printPage_) return;
-    const std::unique_ptr<gfx::Bitmap> page = std::move(printPage_);
-    printCanvas_.reset();
-    printer_.Print(*page);
+    printJob_.End();
 }
 
 }  // namespace kinetra

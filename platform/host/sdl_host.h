@@ -12,12 +12,14 @@
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
+#include "platform/print/print_job.h"
 #include "platform/print/printer.h"
 #include "platform/sound/real_sound.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace kinetra {
@@ -88,6 +90,8 @@ class SdlHost : public Host {
     void SetClientSize(int width, int height);
     void ApplyPendingOuterSize();
     Borders FrameBorders() const;
+    // The desktop a window may cover on the window's display.
+    SDL_Rect UsableBounds() const;
     void PresentIfDrawn();
 
     SdlOptions options_;
@@ -110,8 +114,7 @@ class SdlHost : public Host {
     SDL_Surface* lastSurface_ = nullptr;
     DelayTimer delayTimer_;
     print::Printer printer_;
-    std::unique_ptr<gfx::Bitmap> printPage_;
-    std::unique_ptr<gfx::Canvas> printCanvas_;
+    print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.
     std::unique_ptr<sound::RealSound> sound_;
 };

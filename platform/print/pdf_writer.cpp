@@ -63,60 +63,94 @@ PdfPage MakePdfPage(const gfx::Bitmap& page, int dpi) {
     return result;
 }
 
-std::string PdfDocument(const std::vector<PdfPage>& pages) {
-    // Objects: 1 catalogue, 2 page tree, then for each page its page, content and image.
-    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
-    const auto begin = [&](std::size_t number) {
-        offsets.resize(std::max(offsets.size(), number));
-        offsets[number - 1] = pdf.size();
-        pdf += std::to_string(number) + " 0 obj\n";
+std::string PdfBuilder::Begin(const PdfPage& page) {
+    *this = PdfBuilder();
+    std::string text = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    written_.push_back({1, text.size()});
+    text += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    AddPage(text, page);
+    AddPageTree(text);
+    AddCrossReferences(text, true);
+    return text;
+}
+
+std::string PdfBuilder::Append(const PdfPage& page) {
+    if (size_ == 0) return Begin(page);
+    std::string text;
+    AddPage(text, page);
+    AddPageTree(text);
+    AddCrossReferences(text, false);
+    return text;
+}
+
+void PdfBuilder::AddPage(std::string& text, const PdfPage& page) {
+    const int number = objects_ + 1;
+    objects_ += 3;
+    pageObjects_.push_back(number);
+    const auto begin = [&](int object) {
+        written_.push_back({object, size_ + text.size()});
+        text += std::to_string(object) + " 0 obj\n";
     };
-    const auto pageObject = [](std::size_t index) { return 3 + 3 * index; };
+    const std::string width = Points(page.PixelWidth, page.Dpi);
+    const std::string height = Points(page.PixelHeight, page.Dpi);
+    begin(number);
+    text += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + width + " " + height +
+            "] /Resources << /XObject << /Im0 " + std::to_string(number + 2) +
+            " 0 R >> >> /Contents " + std::to_string(number + 1) + " 0 R >>\nendobj\n";
+    const std::string content = "q " + width + " 0 0 " + height + " 0 0 cm /Im0 Do Q\n";
+    begin(number + 1);
+    text += "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+            "endstream\nendobj\n";
+    begin(number + 2);
+    text += "<< /Type /XObject /Subtype /Image /Width " + std::to_string(page.PixelWidth) +
+            " /Height " + std::to_string(page.PixelHeight) +
+            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
+            std::to_string(page.CompressedRgb.size()) + " >>\nstream\n";
+    text += page.CompressedRgb;
+    text += "\nendstream\nendobj\n";
+}
 
-    begin(1);
-    pdf += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
-    begin(2);
-    pdf += "<< /Type /Pages /Kids [";
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) pdf += ' ';
-        pdf += std::to_string(pageObject(i));
-        pdf += " 0 R";
+// Every update writes the page tree again, with all pages; it is the only object that changes.
+void PdfBuilder::AddPageTree(std::string& text) {
+    written_.push_back({2, size_ + text.size()});
+    text += "2 0 obj\n<< /Type /Pages /Kids [";
+    for (std::size_t i = 0; i < pageObjects_.size(); ++i) {
+        if (i > 0) text += ' ';
+        text += std::to_string(pageObjects_[i]) + " 0 R";
     }
-    pdf += "] /Count " + std::to_string(pages.size()) + " >>\nendobj\n";
+    text += "] /Count " + std::to_string(pageObjects_.size()) + " >>\nendobj\n";
+}
 
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const PdfPage& page = pages[i];
-        const std::size_t number = pageObject(i);
-        const std::string width = Points(page.PixelWidth, page.Dpi);
-        const std::string height = Points(page.PixelHeight, page.Dpi);
-        begin(number);
-        pdf += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + width + " " + height +
-               "] /Resources << /XObject << /Im0 " + std::to_string(number + 2) +
-               " 0 R >> >> /Contents " + std::to_string(number + 1) + " 0 R >>\nendobj\n";
-        const std::string content = "q " + width + " 0 0 " + height + " 0 0 cm /Im0 Do Q\n";
-        begin(number + 1);
-        pdf += "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-               "endstream\nendobj\n";
-        begin(number + 2);
-        pdf += "<< /Type /XObject /Subtype /Image /Width " + std::to_string(page.PixelWidth) +
-               " /Height " + std::to_string(page.PixelHeight) +
-               " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
-               std::to_string(page.CompressedRgb.size()) + " >>\nstream\n";
-        pdf += page.CompressedRgb;
-        pdf += "\nendstream\nendobj\n";
+// A cross-reference section of the objects written since the last one, in runs of
+// consecutive numbers, and the trailer that points to the previous section.
+void PdfBuilder::AddCrossReferences(std::string& text, bool first) {
+    std::sort(written_.begin(), written_.end());
+    const std::uint64_t start = size_ + text.size();
+    text += "xref\n";
+    if (first) written_.insert(written_.begin(), {0, 0});
+    for (std::size_t run = 0; run < written_.size();) {
+        std::size_t end = run + 1;
+        while (end < written_.size() && written_[end].first == written_[end - 1].first + 1)
+            ++end;
+        text += std::to_string(written_[run].first) + " " + std::to_string(end - run) + "\n";
+        for (std::size_t i = run; i < end; ++i) {
+            char entry[32];
+            if (written_[i].first == 0) {
+                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
+            } else {
+                std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                              static_cast<unsigned long long>(written_[i].second));
+            }
+            text += entry;
+        }
+        run = end;
     }
-
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    text += "trailer\n<< /Size " + std::to_string(objects_ + 1) + " /Root 1 0 R";
+    if (!first) text += " /Prev " + std::to_string(lastCrossReferences_);
+    text += " >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+    written_.clear();
+    lastCrossReferences_ = start;
+    size_ += text.size();
 }
 
 }  // namespace kinetra::print

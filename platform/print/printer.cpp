@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,19 +42,13 @@ void Printer::CheckReady() const {
     if (!DefaultDestination()) throw Error(kNoPrinter);
 }
 
-void Printer::Print(const gfx::Bitmap& page) {
-    PdfPage pdfPage = MakePdfPage(page, kDpi);
+void Printer::Take(const gfx::Bitmap& sheet) {
+    const PdfPage page = MakePdfPage(sheet, kSheetDpi);
     if (file_.empty()) {
-        PrintToCups(PdfDocument({pdfPage}));
+        PrintToCups(PdfBuilder().Begin(page));
         return;
     }
-    filed_.push_back(std::move(pdfPage));
-    try {
-        PrintToFile(PdfDocument(filed_));
-    } catch (...) {
-        filed_.pop_back();
-        throw;
-    }
+    PrintToFile(page);
 }
 
 void Printer::PrintToCups(const std::string& pdf) const {
@@ -89,29 +84,81 @@ void Printer::PrintToCups(const std::string& pdf) const {
     }
 }
 
-// The file is replaced as a whole, through a temporary file beside it, so that a reader
-// never sees a half-written document.
-void Printer::PrintToFile(const std::string& pdf) const {
-    const std::string temp = file_ + ".part";
-    const auto fail = [&] {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        throw Error("Die Druckdatei \"" + Utf8ToCp1252(file_) +
-                    "\" kann nicht geschrieben werden (" + reason + ").");
-    };
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) fail();
-    std::size_t done = 0;
-    while (done < pdf.size()) {
-        const ssize_t n = ::write(fd, pdf.data() + done, pdf.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            fail();
+// Appending keeps printing page after page cheap: each page writes itself and a small page
+// tree and cross-reference section, never the pages before it. The first page replaces the
+// file as a whole, through a temporary file beside it, so that a reader never sees a
+// half-written document. Later pages are appended behind the complete document that is
+// there and synced; a failed append is cut off again, and should the program die during one,
+// the document before it is still whole at the start of the file, where a PDF reader's
+// repair finds it. A file that is gone or changed by someone else starts a new document.
+void Printer::PrintToFile(const PdfPage& page) {
+    if (document_.Size() > 0) {
+        PdfBuilder next = document_;
+        if (AppendToFile(next.Append(page))) {
+            document_ = std::move(next);
+            return;
         }
+    }
+    PdfBuilder fresh;
+    ReplaceFile(fresh.Begin(page));
+    document_ = std::move(fresh);
+}
+
+void Printer::FailFile() const {
+    throw Error("Die Druckdatei \"" + Utf8ToCp1252(file_) + "\" kann nicht geschrieben werden (" +
+                std::strerror(errno) + ").");
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), file_.c_str()) != 0) fail();
+    return true;
+}
+
+}  // namespace
+
+// False when the file is not the document this printer wrote, which then starts anew.
+bool Printer::AppendToFile(const std::string& update) const {
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const off_t end = static_cast<off_t>(document_.Size());
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != end) {
+        ::close(fd);
+        return false;
+    }
+    if (!WriteAll(fd, update, end) || ::fdatasync(fd) != 0) {
+        const int reason = errno;
+        if (::ftruncate(fd, end) == 0) ::fdatasync(fd);
+        ::close(fd);
+        errno = reason;
+        FailFile();
+    }
+    if (::close(fd) != 0) FailFile();
+    return true;
+}
+
+void Printer::ReplaceFile(const std::string& pdf) const {
+    const std::string temp = file_ + ".part";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) FailFile();
+    const bool written = WriteAll(fd, pdf, 0) && ::fdatasync(fd) == 0;
+    const int reason = errno;
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), file_.c_str()) != 0) {
+        if (written) errno = reason;
+        const int failure = errno;
+        ::unlink(temp.c_str());
+        errno = failure;
+        FailFile();
+    }
 }
 
 }  // namespace kinetra::print

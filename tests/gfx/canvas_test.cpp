@@ -416,6 +416,11 @@ TEST(Bitmap, IsWhiteAndKeepsItsPixelsWhenResized) {
     EXPECT_TRUE(b.IsEmpty());
     EXPECT_EQ(b.GetPixel(0, 0), kBlack);  // outside
     EXPECT_THROW(b.Resize(1 << 16, 1 << 16), Error);
+    // One pixel more than an 8K window may have; the bitmap keeps its size.
+    EXPECT_THROW(b.Resize(8192, 4097), Error);
+    EXPECT_THROW(Bitmap(8193, 4096), Error);
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.Height(), 4);
 }
 
 TEST(Bitmap, CanvasFollowsAMovedBitmap) {

@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "platform/error.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/png_file.h"
 
 namespace kinetra::gfx {
@@ -92,6 +93,137 @@ TEST(Jpeg, APictureAboveTheLimitIsRefusedBeforeDecoding) {
     WritePng(dir.File("source.png"), testing::ColourfulPicture(64, 64));
     Convert(dir.File("source.png") + " " + dir.File("p.jpg"));
     EXPECT_THROW(DecodeJpeg(ReadBytes(dir.File("p.jpg")), 64 * 63), Error);
+}
+
+// A JPEG whose frame header claims another size than its data holds.
+std::vector<std::uint8_t> WithFrameSize(std::vector<std::uint8_t> jpeg, int width, int height) {
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        const int marker = jpeg[at + 1];
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<std::uint8_t>(height);
+            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+TEST(Jpeg, ALargePictureIsScaledDownIntoTheBudget) {
+    ScratchDir dir;
+    Bitmap source(256, 128);
+    source.Fill(RGB(200, 40, 40));
+    source.Canvas().SetBrushColor(RGB(40, 40, 200));
+    source.Canvas().FillRect({128, 0, 256, 128});
+    WritePng(dir.File("source.png"), source);
+    Convert(dir.File("source.png") + " -quality 95 " + dir.File("p.jpg"));
+    const std::vector<std::uint8_t> data = ReadBytes(dir.File("p.jpg"));
+    struct Case {
+        std::int64_t decodedPixels;
+        int width, height;
+    };
+    // 1/1, 1/2, 1/4 and 1/8: the smallest scale-down that fits.
+    for (const Case c : {Case{256 * 128, 256, 128}, Case{256 * 128 - 1, 128, 64},
+                         Case{64 * 32, 64, 32}, Case{32 * 16, 32, 16}}) {
+        SCOPED_TRACE(c.decodedPixels);
+        const Bitmap decoded = DecodeJpeg(data, PictureBudget{1 << 20, c.decodedPixels, 1 << 24});
+        ASSERT_EQ(decoded.Width(), c.width);
+        ASSERT_EQ(decoded.Height(), c.height);
+        // Still the same picture: red on the left, blue on the right.
+        EXPECT_GT(decoded.GetPixel(c.width / 4, c.height / 2) & 0xFF, 150u);
+        EXPECT_GT(decoded.GetPixel(c.width * 3 / 4, c.height / 2) >> 16 & 0xFF, 150u);
+    }
+}
+
+TEST(Jpeg, WhatNoScaleBringsIntoTheBudgetIsAClearError) {
+    ScratchDir dir;
+    WritePng(dir.File("source.png"), testing::ColourfulPicture(256, 128));
+    Convert(dir.File("source.png") + " " + dir.File("b.jpg"));
+    Convert(dir.File("source.png") + " -interlace Plane " + dir.File("p.jpg"));
+    const std::vector<std::uint8_t> baseline = ReadBytes(dir.File("b.jpg"));
+    const std::vector<std::uint8_t> progressive = ReadBytes(dir.File("p.jpg"));
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& data;
+        PictureBudget budget;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"more stored pixels than allowed",
+         baseline,
+         {256 * 128 - 1, 1 << 20, 1 << 24},
+         "too large (256 x 128 pixels)"},
+        {"too large even at 1/8",
+         baseline,
+         {1 << 20, 32 * 16 - 1, 1 << 24},
+         "too large (256 x 128 pixels)"},
+        // A progressive picture keeps all of its coefficients while it is decoded.
+        {"beyond libjpeg's memory",
+         progressive,
+         {1 << 20, 1 << 20, 64 << 10},
+         "needs too much memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodeJpeg(c.data, c.budget);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(DecodeJpeg(progressive, PictureBudget{1 << 20, 1 << 20, 1 << 24}).Width(), 256);
+}
+
+// Files of a few hundred bytes whose headers promise pictures far beyond the budget are
+// refused before anything is allocated for them.
+TEST(Picture, HostileHeadersAreRefusedWithAClearError) {
+    ScratchDir dir;
+    WritePng(dir.File("source.png"), testing::ColourfulPicture(16, 16));
+    Convert(dir.File("source.png") + " " + dir.File("b.jpg"));
+    Convert(dir.File("source.png") + " -interlace Plane " + dir.File("p.jpg"));
+    const auto rle = [](std::uint32_t size) {
+        // A 16384 x 16384 RLE8 bitmap of 1,080 bytes: a header, 256 greys, an end marker.
+        std::vector<std::uint8_t> b(14 + 40 + 1024 + 2, 0);
+        const auto put = [&b](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        b[0] = 'B', b[1] = 'M';
+        put(10, 14 + 40 + 1024);
+        put(14, 40), put(18, size), put(22, size);
+        b[26] = 1, b[28] = 8, b[30] = 1;
+        b[b.size() - 1] = 1;
+        return b;
+    };
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> data;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"huge.jpg", WithFrameSize(ReadBytes(dir.File("b.jpg")), 20000, 20000),
+         "too large (20000 x 20000"},
+        {"huge_progressive.jpg", WithFrameSize(ReadBytes(dir.File("p.jpg")), 20000, 20000),
+         "too large (20000 x 20000"},
+        {"progressive.jpg", WithFrameSize(ReadBytes(dir.File("p.jpg")), 16000, 16000),
+         "needs too much memory"},
+        {"rle.bmp", rle(16384), "too large (16384 x 16384"},
+        {"rle20000.bmp", rle(20000), "too large (20000 x 20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteBytes(dir.File(c.file), c.data);
+        try {
+            LoadPicture(dir.File(c.file));
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(Picture, FormatFollowsTheExtension) {

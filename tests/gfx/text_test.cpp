@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/font_engine.h"
 
 namespace kinetra::gfx {
 namespace {
@@ -186,6 +188,64 @@ TEST(Text, BoldItalicAndUnderlineChangeTheInk) {
     for (int x = 10; x < 10 + width; ++x)
         ASSERT_EQ(underlined.GetPixel(x, row), kInk) << x;
     EXPECT_EQ(underlined.GetPixel(10 + width, row), kWhite);
+}
+
+// A glyph too large to keep is rasterised onto the part of the target it covers. Where the
+// target cuts it off changes nothing of what lands inside: a small target shows exactly the
+// window of the same text drawn on a large one.
+TEST(Text, HugeGlyphsDrawTheSameWhereverTheTargetCutsThem) {
+    struct Case {
+        int points, dx, dy;
+    };
+    // A kept glyph, and one drawn straight onto the target.
+    for (const Case c : {Case{30, 12, 15}, Case{700, 350, 400}}) {
+        SCOPED_TRACE(c.points);
+        Bitmap whole(1000, 1000), window(300, 200);
+        for (Bitmap* b : {&whole, &window}) {
+            b->Canvas().SetBrushStyle(BrushStyle::Clear);
+            b->Canvas().SetFont(Arial(c.points, {true, false, false}));
+        }
+        whole.Canvas().TextOut(0, 0, "WH");
+        window.Canvas().TextOut(-c.dx, -c.dy, "WH");
+        int ink = 0;
+        for (int y = 0; y < window.Height(); ++y) {
+            for (int x = 0; x < window.Width(); ++x) {
+                ASSERT_EQ(window.GetPixel(x, y), whole.GetPixel(x + c.dx, y + c.dy))
+                    << x << "," << y;
+                ink += window.GetPixel(x, y) != kWhite;
+            }
+        }
+        EXPECT_GT(ink, 50) << "the window lies on the glyphs' strokes";
+        EXPECT_EQ(whole.Canvas().TextWidth("WH"),
+                  window.Canvas().TextWidth("W") + window.Canvas().TextWidth("H"));
+    }
+}
+
+TEST(Text, FontSizesAtTheEndsOfTheirRangeDrawTheLargestFont) {
+    Bitmap b(300, 200);
+    b.Canvas().SetBrushStyle(BrushStyle::Clear);
+    b.Canvas().SetFont(Arial(std::numeric_limits<int>::min()));
+    const int negative = b.Canvas().TextWidth("W");
+    b.Canvas().TextOut(-1000, -1000, "W");
+    b.Canvas().SetFont(Arial(std::numeric_limits<int>::max()));
+    EXPECT_EQ(b.Canvas().TextWidth("W"), negative);
+    b.Canvas().SetFont(Arial(50000));  // 66,667 pixels per em: FreeType's largest size
+    EXPECT_EQ(b.Canvas().TextWidth("W"), negative);
+    EXPECT_GT(negative, 50000);
+}
+
+// A page of many font sizes keeps only the most recent fonts.
+TEST(Text, KeptFontsStayWithinTheirBudget) {
+    Bitmap b(400, 300);
+    b.Canvas().SetBrushStyle(BrushStyle::Clear);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int points = 60; points < 160; ++points) {
+        b.Canvas().SetFont(Arial(points));
+        b.Canvas().TextOut(0, 0, alphabet);
+    }
+    // Each of these fonts keeps about 1 MB of glyphs; a font's own glyphs may come on top.
+    EXPECT_LE(detail::KeptFontBytes(), detail::kFontCacheBytes + 2 * (std::size_t{1} << 20));
+    EXPECT_GE(detail::KeptFontBytes(), detail::kFontCacheBytes / 2) << "recent fonts are kept";
 }
 
 }  // namespace

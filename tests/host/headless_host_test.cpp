@@ -139,5 +139,36 @@ TEST_F(HostFixture, CursorIsLoggedOnlyWhenItChanges) {
               "0 page 2 7\n5 close\n");
 }
 
+TEST_F(HostFixture, AWindowNeverGrowsBeyondTheScreen) {
+    struct Case {
+        const char* name;
+        std::function<void()> shape;
+        int width, height;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a page setting larger than the screen",
+         [&] { host.ShapeWindow(BorderStyle::Sizeable, false, 16384, 16384); }, 1024, 768,
+         "window style=2 width=1024 height=768 maximized=0"},
+        {"one side larger", [&] { host.ShapeWindow(BorderStyle::Single, false, 800, 5000); }, 800,
+         768, "window style=1 width=800 height=768 maximized=0"},
+        {"the user's resize", [&] { host.UserResize(3000, 500); }, 1024, 500, nullptr},
+        {"a window that fits", [&] { host.ShapeWindow(BorderStyle::None, false, 640, 480); }, 640,
+         480, "window style=0 width=640 height=480 maximized=0"},
+    };
+    host.Start(events);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.str("");
+        c.shape();
+        EXPECT_EQ(host.OuterWidth(), c.width);
+        EXPECT_EQ(host.OuterHeight(), c.height);
+        EXPECT_EQ(host.ClientArea().Width(), c.width);
+        if (c.logged != nullptr) {
+            EXPECT_NE(log.str().find(c.logged), std::string::npos) << log.str();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kinetra

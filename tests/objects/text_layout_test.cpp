@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,35 @@ TEST(WrapLines, BreaksAtMarkersAndAtTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE("text: " + c.text + ", limit " + std::to_string(c.limit));
         EXPECT_EQ(WrapLines(c.text, c.limit, TenPerChar), c.lines);
+    }
+}
+
+// A line's width is the sum of its words' widths: each word is measured once, and once more
+// when it opens the next line, so the work grows with the text, not with its square.
+TEST(WrapLines, MeasuresEachWordOnItsOwn) {
+    struct Case {
+        std::string text;
+        int limit;
+    };
+    std::string words;
+    for (int i = 0; i < 2000; ++i)
+        words += i % 97 == 0 ? "marked\\#" : "word ";
+    const Case cases[] = {{words, 1000000}, {words, 120}, {words, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::size_t calls = 0, longest = 0;
+        const auto counting = [&](const std::string& s) {
+            ++calls;
+            longest = std::max(longest, s.size());
+            return TenPerChar(s);
+        };
+        const Lines lines = WrapLines(c.text, c.limit, counting);
+        EXPECT_LE(calls, 2 * 2000u);
+        EXPECT_LE(longest, std::string("marked").size());
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line;
+        EXPECT_EQ(joined.size() + 2 * (2000 / 97 + 1), c.text.size()) << "no word lost";
     }
 }
 

@@ -233,6 +233,23 @@ same_picture "$win" "$app/large.png" "a resized window draws the page at its new
 kill -INT "$kinetra_pid"
 ends_with_status 0 "SIGINT ends the program in order"
 
+# --- a page setting larger than the screen ------------------------------------------------
+huge=$work/huge
+mkdir -p "$huge"
+printf 'Riesig.txt\r\n' >"$huge/Start.ini"
+printf '<PAGE ID="1">\r\n<FIRST>\r\n<PAGESETTING WIDTH="16384" HEIGHT="16384" WINSTYLE="fm_window" FULLSIZE="F">\r\n<RUN>\r\n</RUN>\r\n</PAGE>\r\n' \
+    >"$huge/Riesig.txt"
+start "$huge" "$huge"
+win=$(window_of)
+geometry=$(xdotool getwindowgeometry "$win")
+[[ $geometry == *"Geometry: 1280x1024"* ]] &&
+    pass "a page larger than the screen gets a window of the screen's size" ||
+    fail "page larger than the screen: $geometry"
+kill -TERM "$kinetra_pid"
+ends_with_status 0 "the screen-sized window ends in order"
+grep -q . "$huge.err" && fail "larger than the screen: $(cat "$huge.err")" ||
+    pass "larger than the screen: no error"
+
 # --- the start-up messages ------------------------------------------------------------------
 empty=$work/empty
 mkdir -p "$empty"

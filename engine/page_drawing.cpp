@@ -72,10 +72,13 @@ void TScreen::Draw(bool toWindow) {
         auto* random = object->Kind == ElementKind::RandomPicture
                            ? dynamic_cast<TPictureObject*>(object)
                            : nullptr;
-        if (random != nullptr && chosen != nullptr)
-            random->DrawFrame(page, ScriptDir, XScale, YScale, chosen->Picture - 1);
-        else
+        if (random != nullptr && chosen != nullptr) {
+            // Picture numbers count from 1; one below that is no frame at all.
+            random->DrawFrame(page, ScriptDir, XScale, YScale,
+                              chosen->Picture > 0 ? chosen->Picture - 1 : -1);
+        } else {
             object->Draw(page, ScriptDir, XScale, YScale);
+        }
     }
     if (IsMain || toWindow) {
         if (TargetCanvas != nullptr) {

@@ -1,6 +1,7 @@
 // Page building, scaling and pointer input of a screen.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "engine/screen.h"
@@ -120,6 +121,11 @@ TEST_F(PageFixture, RandomPicturesShowTheChosenFrame) {
     const gfx::Color expected =
         screen->RandomBox->CurrentPicture->Picture == 3 ? 0xFF0000 : 0x00FF00;
     EXPECT_EQ(host->ClientArea().GetPixel(50, 50), expected);
+
+    // A picture number that is no frame shows nothing, however far off it is.
+    screen->RandomBox->CurrentPicture->Picture = std::numeric_limits<std::int32_t>::min();
+    screen->Draw(true);
+    EXPECT_EQ(host->ClientArea().GetPixel(50, 50), gfx::kWhite);
 }
 
 TEST_F(PageFixture, PictureButtonsPressAndMemoryMismatchesShowForOneSecond) {

@@ -5,7 +5,6 @@
 #include "midi/example_file.h"
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
-#include "platform/host/host.h"
 #include "script/checked_math.h"
 #include "script/random_source.h"
 
@@ -84,7 +83,7 @@ void SequencerStep() {
     s.TimerEventId.store(s.Timer->Set(delay, &SequencerStep), std::memory_order_relaxed);
 }
 
-TZub_Player::TZub_Player(Host& owner) : MediaPlayer(owner.Sound().Media()), host_(owner) {
+TZub_Player::TZub_Player(PlayerHost& owner) : MediaPlayer(owner.Sound().Media()), host_(owner) {
     if (Sequencer != nullptr) throw Error("Es gibt schon einen MIDI-Sequencer.");
     Sequencer = new TSequencerState;
     Sequencer->MidiOutHandle = &owner.Sound().Midi();

@@ -26,32 +26,10 @@
 #include "platform/sound/mixer.h"
 #include "platform/sound/real_sound.h"
 #include "platform/sound/timer_thread.h"
+#include "tests/support/sound_only_host.h"
 
 namespace kinetra {
 namespace {
-
-struct SoundHost : Host {
-    SoundHost() : sound(sound::RealSound::Device::Pulled) {}
-    gfx::Canvas& WindowCanvas() override { std::abort(); }
-    int OuterWidth() const override { return 0; }
-    int OuterHeight() const override { return 0; }
-    void ShapeWindow(BorderStyle, bool, int, int) override {}
-    void SetCaption(const std::string&) override {}
-    void SetCursor(Cursor) override {}
-    void Close() override {}
-    void PostStopMessage(StopMessage) override {}
-    void SetDelayTimer(std::uint32_t, bool) override {}
-    void ShowMessage(const std::string&) override {}
-    void Beep() override {}
-    sound::SoundOutput& Sound() override { return sound; }
-    std::uint32_t TickCount() const override { return 0; }
-    void Sleep(std::uint32_t) override {}
-    std::string ExecutableDir() const override { return "."; }
-    std::uint64_t RandomSeed() const override { return 1; }
-    gfx::Canvas& BeginPrint() override { std::abort(); }
-    void EndPrint() override {}
-    sound::RealSound sound;
-};
 
 double ResidentMb() {
     std::ifstream status("/proc/self/status");
@@ -65,10 +43,11 @@ void OnsetAccuracy(benchmark::State& state) {
     const int events = static_cast<int>(state.range(0));
     const int maxGapMs = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        SoundHost host;
-        host.sound.WaitForSynth();
+        sound::RealSound sound(sound::RealSound::Device::Pulled);
+        testing::SoundOnlyHost host(sound);
+        sound.WaitForSynth();
         std::vector<sound::AppliedMessage> records(static_cast<std::size_t>(events) + 16);
-        host.sound.Mixing().RecordApplied(records.data(), records.size());
+        sound.Mixing().RecordApplied(records.data(), records.size());
 
         // At tempo 625 a tick lasts exactly 1 ms, so a gap of g ticks is g ms and the ideal
         // times are exact.
@@ -100,7 +79,7 @@ void OnsetAccuracy(benchmark::State& state) {
             std::int64_t frames = 0;
             timespec at{};
             while (!stop.load()) {
-                host.sound.Pull(out.data(), sound::RealSound::kBufferFrames, sound::MonotonicNs());
+                sound.Pull(out.data(), sound::RealSound::kBufferFrames, sound::MonotonicNs());
                 frames += sound::RealSound::kBufferFrames;
                 const std::int64_t due = deviceStart + frames * 1000000000 / 44100;
                 at.tv_sec = due / 1000000000;
@@ -122,7 +101,7 @@ void OnsetAccuracy(benchmark::State& state) {
 
             // records[0] is All Notes Off; then the events in order.
             std::vector<double> errors;
-            const std::size_t n = host.sound.Mixing().RecordedCount();
+            const std::size_t n = sound.Mixing().RecordedCount();
             for (std::size_t i = 1; i < n && i - 1 < ideal.size(); ++i) {
                 const double idealNs = static_cast<double>(start) + 1e6 +
                                        static_cast<double>(ideal[i - 1]) * 1e6 +

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iostream>
 
+#include "platform/sound/fluid_synth.h"
 #include "platform/sound/medium.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/synth.h"
@@ -15,10 +16,12 @@ namespace kinetra::sound {
 struct RealSound::Impl {
     struct MidiPart : MidiOut {
         explicit MidiPart(Impl& s) : s(s) {}
+        // Opening and closing are events on the mixer's time line, so that a message a step
+        // hands over ahead of its time meets the output as it is at that time.
         bool Open() override {
             // Open while the SoundFont still loads; only a SoundFont that failed refuses.
             if (s.loader.Ended() && s.loader.Ready() == nullptr) return false;
-            s.midiOpen.store(true);
+            if (!s.midiOpen.exchange(true)) s.mixer.SetOutputOpen(true);
             return true;
         }
         bool Reset() override {
@@ -27,14 +30,34 @@ struct RealSound::Impl {
                 Send(0xB0 | channel | 123u << 8);
             return true;
         }
-        bool Close() override { return s.midiOpen.exchange(false); }
+        bool Close() override {
+            if (!s.midiOpen.exchange(false)) return false;
+            s.mixer.SetOutputOpen(false);
+            return true;
+        }
         bool Send(std::uint32_t message) override {
-            if (!s.midiOpen.load(std::memory_order_relaxed) || !s.hasOutput) return false;
+            if (!s.hasOutput) return false;
+            // A step's message: whether the output takes it is decided at its due time.
             const std::int64_t due = TimerThread::CurrentDueNs();
-            return s.mixer.PostMidi(due >= 0 ? due : MonotonicNs(), message);
+            if (due >= 0) return s.mixer.PostChain(due, message);
+            if (!s.midiOpen.load()) return false;
+            return s.mixer.PostOutputNow(message);
         }
         Impl& s;
     } midiPart{*this};
+
+    // The sequencer's timer; a cancel also drops what its steps handed over ahead of time.
+    struct TimerPart : OneShotTimer {
+        explicit TimerPart(Impl& s) : s(s) {}
+        std::uint32_t Set(std::uint16_t delayMs, Callback callback) override {
+            return s.timer.Set(delayMs, callback);
+        }
+        void Cancel() override {
+            s.timer.Cancel();
+            s.mixer.CancelChains();
+        }
+        Impl& s;
+    } timerPart{*this};
 
     struct MediaPart : MediaDevice {
         explicit MediaPart(Impl& s) : s(s) {}
@@ -75,9 +98,8 @@ struct RealSound::Impl {
     } mediaPart{*this};
 
     Mixer mixer;
-    SynthLoader loader{SoundFontPath(), kSampleRate,
-                       [this](Synth* synth) { mixer.AttachSynth(synth); }};
-    TimerThread timer;
+    SynthLoader loader{FluidSynthMaker(), [this](Synth* synth) { mixer.AttachSynth(synth); }};
+    TimerThread timer{kLookAheadNs};
     std::atomic<bool> midiOpen{false};
     Medium medium;
     bool mediaOpen = false;
@@ -130,7 +152,7 @@ MidiOut& RealSound::Midi() {
     return impl_->midiPart;
 }
 OneShotTimer& RealSound::SequencerTimer() {
-    return impl_->timer;
+    return impl_->timerPart;
 }
 MediaDevice& RealSound::Media() {
     return impl_->mediaPart;

@@ -6,6 +6,7 @@
 
 #include "midi/zub_player.h"
 #include "platform/host/headless_host.h"
+#include "platform/sound/fluid_synth.h"
 #include "tests/midi/wav_reading.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,6 +37,7 @@ std::string Render(const TempDir& dir, const std::string& wav, std::uint32_t sta
     HeadlessOptions options;
     options.ExecutableDir = dir.Path();
     options.WavFile = wav;
+    options.Synthesizer = sound::FluidSynthMaker();
     auto host = std::make_unique<HeadlessHost>(options, log);
     auto player = std::make_unique<TZub_Player>(*host);
     player->LoadExamples(dir.Write("ex.txt", kExamples));

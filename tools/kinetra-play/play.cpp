@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/gfx/png_file.h"
 #include "platform/host/headless_host.h"
+#include "platform/sound/fluid_synth.h"
 
 namespace kinetra {
 namespace {
@@ -191,6 +192,7 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     hostOptions.Seed = options.Seed;
     hostOptions.OutDir = options.OutDir;
     hostOptions.WavFile = options.WavFile;
+    hostOptions.Synthesizer = sound::FluidSynthMaker();
     HeadlessHost host(hostOptions, log);
     TMainForm form(host);
     host.Start(form);

@@ -1,11 +1,13 @@
 // Sound benchmarks; figures go to the issue note.
 //
 // OnsetAccuracy: the real-time path end to end. The real sequencer (TZub_Player, its timer
-// thread) sends EVENTS events with random gaps to the real mixer and synth, while a simulated
-// device pulls 128-frame buffers on a perfect clock (this machine has no sound card) and the
-// other core is kept busy. For every message the mixer records the sample at which the audio
-// thread applied it; the error is that sample's time on the device clock against the
-// message's ideal time (PlayExample + 1 ms + its rounded gaps) plus the constant latency.
+// thread) sends EVENTS events with random gaps of 0 to MAX_GAP ms to the real mixer and synth,
+// while a simulated device pulls 128-frame buffers on a perfect clock (this machine has no
+// sound card) and two other processes keep both cores busy at normal priority. For every
+// message the mixer records the sample at which the audio thread applied it; the error is
+// that sample's time on the device clock against the message's ideal time (PlayExample + 1 ms
+// + its rounded gaps) plus the constant latency. The synth then starts a note at its next
+// 64-frame block, 1.45 ms at the most.
 //
 // StartUp: the first page of the demo lesson drawn while the SoundFont loads on its own
 // thread, and the resident memory after one example played through the real synth.
@@ -20,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/main_form.h"
 #include "midi/zub_player.h"
 #include "platform/host/headless_host.h"
@@ -30,6 +36,31 @@
 
 namespace kinetra {
 namespace {
+
+// Processes that keep every core busy at normal priority until destroyed.
+struct BusyProcesses {
+    explicit BusyProcesses(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile double x = 1;
+                for (;;)
+                    x = std::sqrt(x + 1.0);
+            }
+            if (pid > 0) pids.push_back(pid);
+        }
+    }
+    ~BusyProcesses() {
+        for (const pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    std::vector<pid_t> pids;
+};
+
+// One synth block at 44.1 kHz.
+constexpr double kSynthBlockMs = 64 * 1000.0 / 44100;
 
 double ResidentMb() {
     std::ifstream status("/proc/self/status");
@@ -67,11 +98,7 @@ void OnsetAccuracy(benchmark::State& state) {
         std::ofstream(path) << text.str();
 
         std::atomic<bool> stop{false};
-        std::thread busy([&] {
-            volatile double x = 1;
-            while (!stop.load(std::memory_order_relaxed))
-                x = std::sqrt(x + 1.0);
-        });
+        BusyProcesses busy(2);
         std::int64_t deviceStart = 0;
         std::thread device([&] {
             std::vector<float> out(2 * sound::RealSound::kBufferFrames);
@@ -97,7 +124,6 @@ void OnsetAccuracy(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(tick + 200));
             stop.store(true);
             device.join();
-            busy.join();
 
             // records[0] is All Notes Off; then the events in order.
             std::vector<double> errors;
@@ -119,15 +145,25 @@ void OnsetAccuracy(benchmark::State& state) {
             state.counters["p50_ms"] = at(0.5);
             state.counters["p99_ms"] = at(0.99);
             state.counters["max_ms"] = errors.empty() ? 0 : errors.back();
-            state.counters["over_2ms"] = static_cast<double>(
-                errors.end() - std::upper_bound(errors.begin(), errors.end(), 2.0));
+            state.counters["over_1.45ms"] = static_cast<double>(
+                errors.end() - std::upper_bound(errors.begin(), errors.end(), kSynthBlockMs));
+            state.counters["late"] = static_cast<double>(
+                std::count_if(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(n),
+                              [](const sound::AppliedMessage& r) { return r.Late; }));
             state.counters["latency_ms"] =
                 (sound::RealSound::kLatencyNs + sound::RealSound::kBufferFrames * 1e9 / 44100) /
                 1e6;
         }
     }
 }
-BENCHMARK(OnsetAccuracy)->Args({10000, 20})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// 10,000 events with gaps of 0-200 ms would run for 17 minutes: the gaps are scaled to 0-20 ms
+// for all 10,000, and 1,000 events keep the full 0-200 ms.
+BENCHMARK(OnsetAccuracy)
+    ->Args({10000, 20})
+    ->Args({1000, 200})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 void StartUp(benchmark::State& state) {
     for (auto _ : state) {

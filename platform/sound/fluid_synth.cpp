@@ -10,6 +10,10 @@
 namespace kinetra::sound {
 namespace {
 
+// FluidSynth's default gain of 0.2 leaves a two-note interval at velocity 90 near -27 dBFS;
+// this one puts it near -8 dBFS. Louder music is held below full scale by the mixer's limiter.
+constexpr double kGain = 1.8;
+
 class FluidSynth : public Synth {
   public:
     FluidSynth(const std::string& soundFont, int sampleRate) {
@@ -23,6 +27,7 @@ class FluidSynth : public Synth {
         if (settings_ == nullptr) throw Error("FluidSynth: keine Einstellungen");
         fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setnum(settings_, "synth.gain", kGain);
         // One thread: rendering happens on the audio thread only.
         fluid_settings_setint(settings_, "synth.cpu-cores", 1);
         synth_ = new_fluid_synth(settings_);

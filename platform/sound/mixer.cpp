@@ -20,6 +20,9 @@ constexpr double kBeepHz = 880.0;
 constexpr std::int64_t kBeepFrames = kSampleRate * 150 / 1000;
 constexpr std::int64_t kBeepFade = kSampleRate * 5 / 1000;
 constexpr float kBeepLevel = 0.25f;
+// The limiter: a ceiling of -1 dBFS, and a gain that returns with a time constant of 100 ms.
+constexpr float kCeiling = 0.891f;
+const float kRelease = static_cast<float>(1.0 - std::exp(-1.0 / (0.1 * kSampleRate)));
 // How fast the device's clock may run slow against the monotonic clock before the origin
 // estimate lags: 20 parts per million.
 constexpr double kDriftAllowance = 20e-6;
@@ -247,7 +250,18 @@ void Mixer::Render(float* out, int frames) {
     }
     RenderSynth(synth, out + 2 * done, frames - done);
     MixVoices(out, blockStart, frames);
+    Limit(out, frames);
     rendered_.store(blockEnd, std::memory_order_release);
+}
+
+void Mixer::Limit(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
+        const float allowed = peak > kCeiling ? kCeiling / peak : 1.0f;
+        limiterGain_ = std::min(limiterGain_ + (1.0f - limiterGain_) * kRelease, allowed);
+        out[2 * i] *= limiterGain_;
+        out[2 * i + 1] *= limiterGain_;
+    }
 }
 
 void Mixer::MixVoices(float* out, std::int64_t blockStart, int frames) {

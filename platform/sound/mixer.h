@@ -117,6 +117,9 @@ class Mixer {
     void Handle(Synth* synth, const Stamped& event, std::int64_t sample);
     void RenderSynth(Synth* synth, float* out, int frames);
     void MixVoices(float* out, std::int64_t blockStart, int frames);
+    // Holds the mix below full scale: the gain drops at once where a frame would go above
+    // the ceiling and comes back slowly.
+    void Limit(float* out, int frames);
 
     std::atomic<Synth*> synth_{nullptr};
     std::atomic<std::int64_t> latencyNs_{0};
@@ -157,6 +160,7 @@ class Mixer {
     } midi_;
     static constexpr int kBeeps = 4;
     std::int64_t beeps_[kBeeps];
+    float limiterGain_ = 1.0f;
 };
 
 }  // namespace kinetra::sound

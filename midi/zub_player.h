@@ -89,6 +89,8 @@ class TZub_Player {
     void OpenMidiOut();
     void CloseMidiOut();
     void Reseed();
+    // Lets the output load the instruments the examples select before they play.
+    void PrepareInstruments();
 
     PlayerHost& host_;
 };

@@ -125,16 +125,24 @@ void OnsetAccuracy(benchmark::State& state) {
             stop.store(true);
             device.join();
 
-            // records[0] is All Notes Off; then the events in order.
+            // records[0] is All Notes Off; then the events in order. The events after the
+            // first are measured against the first one's sample: the rounded gaps are exact
+            // ms at this tempo. The first one is measured against the call of PlayExample.
             std::vector<double> errors;
             const std::size_t n = sound.Mixing().RecordedCount();
-            for (std::size_t i = 1; i < n && i - 1 < ideal.size(); ++i) {
-                const double idealNs = static_cast<double>(start) + 1e6 +
-                                       static_cast<double>(ideal[i - 1]) * 1e6 +
-                                       sound::RealSound::kLatencyNs;
-                const double appliedNs =
-                    static_cast<double>(deviceStart) + records[i].Sample * 1e9 / 44100.0;
-                errors.push_back(std::abs(appliedNs - idealNs) / 1e6);
+            const auto appliedNs = [&](std::size_t i) {
+                return static_cast<double>(deviceStart) + records[i].Sample * 1e9 / 44100.0;
+            };
+            for (std::size_t i = 2; i < n && i - 1 < ideal.size(); ++i) {
+                const double idealNs =
+                    appliedNs(1) + static_cast<double>(ideal[i - 1] - ideal[0]) * 1e6;
+                errors.push_back(std::abs(appliedNs(i) - idealNs) / 1e6);
+            }
+            if (n > 1) {
+                // From the call to the first note's sample, less the 1 ms the first step
+                // waits by the rules: what Kinetra adds, here on a busy machine.
+                state.counters["first_note_ms"] =
+                    (appliedNs(1) - static_cast<double>(start)) / 1e6 - 1.0;
             }
             std::sort(errors.begin(), errors.end());
             const auto at = [&](double q) {
@@ -150,7 +158,7 @@ void OnsetAccuracy(benchmark::State& state) {
             state.counters["late"] = static_cast<double>(
                 std::count_if(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(n),
                               [](const sound::AppliedMessage& r) { return r.Late; }));
-            state.counters["latency_ms"] =
+            state.counters["designed_latency_ms"] =
                 (sound::RealSound::kLatencyNs + sound::RealSound::kBufferFrames * 1e9 / 44100) /
                 1e6;
         }
@@ -163,6 +171,105 @@ BENCHMARK(OnsetAccuracy)
     ->Args({1000, 200})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// InstrumentSwitch/PREPARE: a lesson's example switches the first channel between five
+// instruments, through the real sequencer, mixer and synth, while a device thread pulls
+// 128-frame buffers in real time (no busy processes). With PREPARE 1 the example file's
+// instruments are loaded when it is loaded, as the program does; with 0 they are not, and
+// each program change reads its instrument on the audio thread. Figures: the longest
+// callback in wall time and in the audio thread's CPU time, against a quarter of the buffer
+// period.
+struct UnpreparedOutput : sound::SoundOutput {
+    explicit UnpreparedOutput(sound::RealSound& real) : real(real), midi(real.Midi()) {}
+    // Hands everything on but Prepare.
+    struct PassingMidi : sound::MidiOut {
+        explicit PassingMidi(sound::MidiOut& real) : real(real) {}
+        bool Open() override { return real.Open(); }
+        bool Reset() override { return real.Reset(); }
+        bool Close() override { return real.Close(); }
+        bool Send(std::uint32_t message) override { return real.Send(message); }
+        sound::MidiOut& real;
+    };
+    sound::MidiOut& Midi() override { return midi; }
+    sound::OneShotTimer& SequencerTimer() override { return real.SequencerTimer(); }
+    sound::MediaDevice& Media() override { return real.Media(); }
+    sound::RealSound& real;
+    PassingMidi midi;
+};
+
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void InstrumentSwitch(benchmark::State& state) {
+    const bool prepare = state.range(0) != 0;
+    for (auto _ : state) {
+        sound::RealSound sound(sound::RealSound::Device::Pulled);
+        sound.WaitForSynth();
+        UnpreparedOutput unprepared(sound);
+        testing::SoundOnlyHost host(prepare ? static_cast<sound::SoundOutput&>(sound) : unprepared);
+        // Violin, trumpet, flute, guitar, organ: none is the piano every channel starts with.
+        std::ostringstream text;
+        text << "<EXAMPLE>\n";
+        int tick = 0;
+        for (const int program : {40, 56, 73, 24, 19}) {
+            text << "<NOTE TICKER=\"" << tick << "\" STATUS=\"192\" KEY=\"" << program
+                 << "\" VALUE=\"0\">\n";
+            for (int note = 0; note < 4; ++note, tick += 100) {
+                text << "<NOTE TICKER=\"" << tick << "\" STATUS=\"144\" KEY=\"" << 60 + note
+                     << "\" VALUE=\"100\">\n";
+                text << "<NOTE TICKER=\"" << tick + 90 << "\" STATUS=\"128\" KEY=\"" << 60 + note
+                     << "\" VALUE=\"0\">\n";
+            }
+        }
+        const std::string path = "/tmp/kinetra-instrument-bench.txt";
+        std::ofstream(path) << text.str();
+
+        std::atomic<bool> stop{false};
+        std::int64_t longestWallNs = 0;
+        std::int64_t longestCpuNs = 0;
+        std::thread device([&] {
+            std::vector<float> out(2 * sound::RealSound::kBufferFrames);
+            const std::int64_t deviceStart = sound::MonotonicNs();
+            std::int64_t frames = 0;
+            timespec at{};
+            while (!stop.load()) {
+                const std::int64_t wall = sound::MonotonicNs();
+                const std::int64_t cpu = ThreadCpuNs();
+                sound.Pull(out.data(), sound::RealSound::kBufferFrames, wall);
+                longestWallNs = std::max(longestWallNs, sound::MonotonicNs() - wall);
+                longestCpuNs = std::max(longestCpuNs, ThreadCpuNs() - cpu);
+                frames += sound::RealSound::kBufferFrames;
+                const std::int64_t due = deviceStart + frames * 1000000000 / 44100;
+                at.tv_sec = due / 1000000000;
+                at.tv_nsec = due % 1000000000;
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+            }
+        });
+        {
+            TZub_Player player(host);
+            player.LoadExamples(path);
+            player.SetTempo(625);  // a tick lasts 1 ms
+            player.PlayExample(0, 0, 5 * 9 - 1, 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(tick + 500));
+            player.StopAll();
+        }
+        stop.store(true);
+        device.join();
+        const double period = sound::RealSound::kBufferFrames * 1000.0 / 44100;
+        state.counters["longest_wall_ms"] = static_cast<double>(longestWallNs) / 1e6;
+        state.counters["longest_cpu_ms"] = static_cast<double>(longestCpuNs) / 1e6;
+        state.counters["quarter_period_ms"] = period / 4;
+    }
+}
+BENCHMARK(InstrumentSwitch)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void StartUp(benchmark::State& state) {

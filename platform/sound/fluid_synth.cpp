@@ -3,8 +3,10 @@
 #include <fluidsynth.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/error.h"
+#include "platform/sound/instruments.h"
 #include "platform/sound/medium.h"
 
 namespace kinetra::sound {
@@ -14,6 +16,12 @@ namespace {
 // this one puts it near -8 dBFS. Louder music is held below full scale by the mixer's limiter.
 constexpr double kGain = 1.8;
 
+// With dynamic sample loading FluidSynth reads an instrument's samples when a channel selects
+// it and no other channel holds it. Channels above the 16 MIDI channels, which never get a
+// note, hold the instruments a loaded file will select, so that its program changes read
+// nothing on the audio thread.
+constexpr int kMidiChannels = 16;
+constexpr int kHoldingChannels = 16;
 class FluidSynth : public Synth {
   public:
     FluidSynth(const std::string& soundFont, int sampleRate) {
@@ -28,6 +36,7 @@ class FluidSynth : public Synth {
         fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         fluid_settings_setnum(settings_, "synth.gain", kGain);
+        fluid_settings_setint(settings_, "synth.midi-channels", kMidiChannels + kHoldingChannels);
         // One thread: rendering happens on the audio thread only.
         fluid_settings_setint(settings_, "synth.cpu-cores", 1);
         synth_ = new_fluid_synth(settings_);
@@ -35,7 +44,8 @@ class FluidSynth : public Synth {
             delete_fluid_settings(settings_);
             throw Error("FluidSynth: kein Synthesizer");
         }
-        if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+        soundFontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
+        if (soundFontId_ == FLUID_FAILED) {
             delete_fluid_synth(synth_);
             delete_fluid_settings(settings_);
             throw Error("Die SoundFont \"" + soundFont + "\" kann nicht geladen werden.");
@@ -71,9 +81,25 @@ class FluidSynth : public Synth {
         fluid_synth_write_float(synth_, frames, out, 0, 2, out, 1, 2);
     }
 
+    void Prepare(const std::vector<std::uint32_t>& messages) override {
+        const std::vector<Instrument> wanted = SelectedInstruments(messages);
+        for (int i = 0; i < kHoldingChannels; ++i) {
+            const int channel = kMidiChannels + i;
+            const auto at = static_cast<std::size_t>(i);
+            // A program that the SoundFont lacks is not held; the channel it plays on falls
+            // back as FluidSynth decides.
+            if (at < wanted.size())
+                fluid_synth_program_select(synth_, channel, soundFontId_, wanted[at].Bank,
+                                           wanted[at].Program);
+            else
+                fluid_synth_unset_program(synth_, channel);
+        }
+    }
+
   private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
+    int soundFontId_ = FLUID_FAILED;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
+#include <vector>
 
 #include "platform/sound/fluid_synth.h"
 #include "platform/sound/medium.h"
@@ -43,6 +45,9 @@ struct RealSound::Impl {
             if (!s.midiOpen.load()) return false;
             return s.mixer.PostOutputNow(message);
         }
+        void Prepare(const std::vector<std::uint32_t>& messages) override {
+            s.PrepareSynth(messages);
+        }
         Impl& s;
     } midiPart{*this};
 
@@ -65,6 +70,12 @@ struct RealSound::Impl {
             Close();
             s.medium = OpenMedium(path);
             s.mediaOpen = true;
+            if (s.medium.Type == Medium::Kind::Midi) {
+                std::vector<std::uint32_t> messages;
+                for (const SmfEvent& event : s.medium.Midi->Events)
+                    messages.push_back(event.Message);
+                s.PrepareSynth(messages);
+            }
         }
         void Close() override {
             Stop();
@@ -98,7 +109,28 @@ struct RealSound::Impl {
     } mediaPart{*this};
 
     Mixer mixer;
-    SynthLoader loader{FluidSynthMaker(), [this](Synth* synth) { mixer.AttachSynth(synth); }};
+    // Instruments to prepare once the synth is there.
+    std::mutex prepareMutex;
+    std::vector<std::uint32_t> toPrepare;  // guarded by prepareMutex
+    bool synthLoaded = false;              // guarded by prepareMutex
+    SynthLoader loader{FluidSynthMaker(), [this](Synth* synth) {
+                           {
+                               std::lock_guard lock(prepareMutex);
+                               synth->Prepare(toPrepare);
+                               synthLoaded = true;
+                           }
+                           mixer.AttachSynth(synth);
+                       }};
+
+    // Window thread. Reading an instrument's samples takes a while: it happens here, not on
+    // the audio thread when a program change is applied.
+    void PrepareSynth(const std::vector<std::uint32_t>& messages) {
+        std::lock_guard lock(prepareMutex);
+        if (synthLoaded)
+            loader.Ready()->Prepare(messages);
+        else
+            toPrepare = messages;
+    }
     TimerThread timer{kLookAheadNs};
     std::atomic<bool> midiOpen{false};
     Medium medium;

@@ -5,6 +5,7 @@
 // No FluidSynth, SDL or libsndfile type appears here, so the engine folders may include it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kinetra::sound {
 
@@ -25,6 +26,9 @@ class MidiOut {
     // output is closed then, or if the timer was cancelled before then. False when it was
     // not taken (output closed, queue full); callers ignore that.
     virtual bool Send(std::uint32_t message) = 0;
+    // The messages a file that was just loaded may send: the output gets the instruments
+    // they select ready now, so that none is read while music plays.
+    virtual void Prepare(const std::vector<std::uint32_t>& messages) { (void)messages; }
 };
 
 // A one-shot timer with 1 ms resolution whose callback may set the next event. The

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kinetra::sound {
 
@@ -20,6 +21,10 @@ class Synth {
     virtual void Apply(std::uint32_t message) = 0;
     // Interleaved stereo, overwriting out.
     virtual void Render(float* out, int frames) = 0;
+    // Not on the audio thread: loads the instruments the messages select (program changes
+    // after their bank selects), so that applying them later reads nothing. What an earlier
+    // call prepared may be let go.
+    virtual void Prepare(const std::vector<std::uint32_t>& messages) { (void)messages; }
 };
 
 // Makes a synthesizer; raises kinetra::Error when it cannot.

@@ -60,6 +60,13 @@ struct RecordingMidi : sound::MidiOut {
         changed.notify_all();
         return real.Send(message);
     }
+    void Prepare(const std::vector<std::uint32_t>& messages) override {
+        {
+            std::lock_guard lock(mutex);
+            prepared = messages;
+        }
+        real.Prepare(messages);
+    }
     std::vector<SentMessage> Sent() {
         std::lock_guard lock(mutex);
         return sent;
@@ -82,6 +89,7 @@ struct RecordingMidi : sound::MidiOut {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<SentMessage> sent;
+    std::vector<std::uint32_t> prepared;
 };
 
 // The real sound, pulled by the test, with the sequencer's messages recorded on their way.
@@ -160,18 +168,34 @@ int ExampleOf(std::uint32_t message) {
     return ((message >> 8) & 0xFF) >= 72 ? 1 : 0;
 }
 
+// A player with the two examples loaded at tempo 600 (a tick lasts about 1 ms: the chains
+// step quickly), its sound pulled by a device thread, every applied message recorded.
+struct PlayingOnADevice {
+    struct Refs {
+        SoundHost& host;
+        std::vector<sound::AppliedMessage>& records;
+        TZub_Player& player;
+    };
+    PlayingOnADevice() {
+        host.sound.Mixing().RecordApplied(records.data(), records.size());
+        player.LoadExamples(dir.Write("ex.txt", Examples()));
+        player.SetTempo(600);
+    }
+    Refs Parts() { return {host, records, player}; }
+
+    testing::TempDir dir;
+    SoundHost host;
+    std::vector<sound::AppliedMessage> records = std::vector<sound::AppliedMessage>(20000);
+    PullingDevice device{host.sound};
+    TZub_Player player{host.player};
+};
+
 // Exactly one chain runs after each PlayExample: once its All Notes Off has gone out, no
 // message of an earlier example follows, neither from the sequencer nor, although steps run
 // ahead of their time, out of the mixer.
 TEST(SoundThreads, PlayExampleCancelsTheRunningChainAtAnyMoment) {
-    testing::TempDir dir;
-    SoundHost host;
-    std::vector<sound::AppliedMessage> records(20000);
-    host.sound.Mixing().RecordApplied(records.data(), records.size());
-    PullingDevice device(host.sound);
-    TZub_Player player(host.player);
-    player.LoadExamples(dir.Write("ex.txt", Examples()));
-    player.SetTempo(600);  // a tick lasts about 1 ms: the chains step quickly
+    PlayingOnADevice playing;
+    auto [host, records, player] = playing.Parts();
     std::mt19937 random(7);
     std::vector<int> started;
     for (int i = 0; i < 60; ++i) {
@@ -216,6 +240,19 @@ TEST(SoundThreads, PlayExampleCancelsTheRunningChainAtAnyMoment) {
     EXPECT_EQ(lastChainNotes, 16);
 }
 
+// The instruments of an example file are loaded with the file, on the window thread.
+TEST(SoundThreads, LoadingExamplesPreparesEveryMessageOfTheFile) {
+    testing::TempDir dir;
+    SoundHost host;
+    TZub_Player player(host.player);
+    player.LoadExamples(dir.Write("ex.txt",
+                                  "<EXAMPLE>\n<NOTE TICKER=\"0\" STATUS=\"192\" KEY=\"40\">\n"
+                                  "<EXAMPLE>\n<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"60\" "
+                                  "VALUE=\"90\">\n"));
+    std::lock_guard lock(host.midi.mutex);
+    EXPECT_EQ(host.midi.prepared, (std::vector<std::uint32_t>{0x28C0, 0x5A3C90}));
+}
+
 TEST(SoundThreads, NoStepRunsAfterThePlayerIsDestroyed) {
     testing::TempDir dir;
     SoundHost host;
@@ -237,14 +274,8 @@ TEST(SoundThreads, NoStepRunsAfterThePlayerIsDestroyed) {
 // media voices and beeps, and the SoundFont loads: every message is applied at most once, in
 // the order of the stamps, and the last chain and the reset are applied whole.
 TEST(SoundThreads, TheMixerTakesMessagesAndVoicesFromEveryThread) {
-    testing::TempDir dir;
-    SoundHost host;
-    std::vector<sound::AppliedMessage> records(20000);
-    host.sound.Mixing().RecordApplied(records.data(), records.size());
-    PullingDevice device(host.sound);
-    TZub_Player player(host.player);
-    player.LoadExamples(dir.Write("ex.txt", Examples()));
-    player.SetTempo(600);
+    PlayingOnADevice playing;
+    auto [host, records, player] = playing.Parts();
     const std::string midi = std::string(KINETRA_SOURCE_DIR) + "/tests/sound/fixtures/scale.mid";
     const std::string wav = std::string(KINETRA_SOURCE_DIR) + "/tests/lessons/sound/Glocke.wav";
     for (int i = 0; i < 20; ++i) {

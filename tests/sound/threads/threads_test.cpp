@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -177,7 +178,9 @@ struct PlayingOnADevice {
         TZub_Player& player;
     };
     PlayingOnADevice() {
+        // Recording is set up before the audio thread starts.
         host.sound.Mixing().RecordApplied(records.data(), records.size());
+        device.emplace(host.sound);
         player.LoadExamples(dir.Write("ex.txt", Examples()));
         player.SetTempo(600);
     }
@@ -186,7 +189,7 @@ struct PlayingOnADevice {
     testing::TempDir dir;
     SoundHost host;
     std::vector<sound::AppliedMessage> records = std::vector<sound::AppliedMessage>(20000);
-    PullingDevice device{host.sound};
+    std::optional<PullingDevice> device;
     TZub_Player player{host.player};
 };
 

@@ -23,6 +23,8 @@ constexpr float kBeepLevel = 0.25f;
 // The limiter: a ceiling of -1 dBFS, and a gain that returns with a time constant of 100 ms.
 constexpr float kCeiling = 0.891f;
 const float kRelease = static_cast<float>(1.0 - std::exp(-1.0 / (0.1 * kSampleRate)));
+// How long a state change waits for room in a full queue: many buffers of a running device.
+constexpr std::int64_t kStateWaitNs = 200000000;
 // How fast the device's clock may run slow against the monotonic clock before the origin
 // estimate lags: 20 parts per million.
 constexpr double kDriftAllowance = 20e-6;
@@ -111,9 +113,10 @@ bool Mixer::PostChain(std::int64_t stampNs, std::uint32_t message) {
 void Mixer::PostStateNow(Kind type) {
     std::unique_lock lock(postMutex_);
     if (type == Kind::Cancel) ++chain_;
-    // A state change must not be lost to a full queue: the window thread waits for the audio
-    // thread to make room.
-    while (!PostLocked(MonotonicNs(), 0, type)) {
+    // A state change should not be lost to a full queue: the window thread waits for the
+    // audio thread to make room, but not for a device that has stopped pulling.
+    const std::int64_t giveUp = MonotonicNs() + kStateWaitNs;
+    while (!PostLocked(MonotonicNs(), 0, type) && MonotonicNs() < giveUp) {
         lock.unlock();
         std::this_thread::yield();
         lock.lock();

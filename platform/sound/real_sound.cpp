@@ -23,7 +23,7 @@ struct RealSound::Impl {
         bool Open() override {
             // Open while the SoundFont still loads; only a SoundFont that failed refuses.
             if (s.loader.Ended() && s.loader.Ready() == nullptr) return false;
-            if (!s.midiOpen.exchange(true)) s.mixer.SetOutputOpen(true);
+            if (!s.midiOpen.exchange(true) && s.hasOutput) s.mixer.SetOutputOpen(true);
             return true;
         }
         bool Reset() override {
@@ -34,7 +34,7 @@ struct RealSound::Impl {
         }
         bool Close() override {
             if (!s.midiOpen.exchange(false)) return false;
-            s.mixer.SetOutputOpen(false);
+            if (s.hasOutput) s.mixer.SetOutputOpen(false);
             return true;
         }
         bool Send(std::uint32_t message) override {
@@ -59,7 +59,8 @@ struct RealSound::Impl {
         }
         void Cancel() override {
             s.timer.Cancel();
-            s.mixer.CancelChains();
+            // Without a device nothing drains the mixer's queue, and nothing was handed over.
+            if (s.hasOutput) s.mixer.CancelChains();
         }
         Impl& s;
     } timerPart{*this};

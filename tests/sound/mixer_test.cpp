@@ -103,6 +103,10 @@ TEST(Mixer, AFullQueueRefusesMessages) {
     while (mixer.PostMidi(0, 0x90) && taken < 100000)
         ++taken;
     EXPECT_EQ(taken, 4096);
+    // A device that has stopped pulling does not hold the window thread for good.
+    mixer.SetOutputOpen(true);
+    mixer.CancelChains();
+    EXPECT_FALSE(mixer.PostOutputNow(0x90));
 }
 
 }  // namespace

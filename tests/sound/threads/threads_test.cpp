@@ -317,7 +317,9 @@ TEST(SoundThreads, TheMixerTakesMessagesAndVoicesFromEveryThread) {
     // A message that came in time is applied in the order of the stamps.
     for (std::size_t i = 1; i < applied.size(); ++i) {
         EXPECT_GE(applied[i].Sample, applied[i - 1].Sample) << i;
-        if (!applied[i].Late) EXPECT_GE(applied[i].StampNs, applied[i - 1].StampNs) << i;
+        if (!applied[i].Late) {
+            EXPECT_GE(applied[i].StampNs, applied[i - 1].StampNs) << i;
+        }
     }
 }
 

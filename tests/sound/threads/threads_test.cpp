@@ -354,6 +354,8 @@ TEST(SoundThreads, AChainReArmsFromItsDueTimeWithoutDrift) {
 TEST(SoundThreads, AStepRunsItsLookAheadBeforeItsDueTime) {
     static std::atomic<std::int64_t> due{-1};
     static std::atomic<std::int64_t> ranAt{-1};
+    due.store(-1);
+    ranAt.store(-1);
     sound::TimerThread timer(3600000 * kMs);
     struct Step {
         static void Run() {

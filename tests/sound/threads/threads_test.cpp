@@ -383,6 +383,11 @@ struct Heard {
 struct Action {
     double Ms;
     std::function<void(TZub_Player&, const std::string& examples)> Run;
+    // An action that starts this example: its moment is when it set the timer.
+    int Starts = -1;
+    // Filled in by the real run: the action took place between these moments.
+    double FromMs = 0;
+    double UntilMs = 0;
 };
 
 // The reference: the same scenario on the virtual clock of the headless sound, each action at
@@ -468,7 +473,16 @@ std::vector<Heard> RealRun(const std::string& examples, int tempo, std::vector<A
         host.sound.Pull(out.data(), 4410, deviceNow);
     }
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        actions[i].Ms = static_cast<double>(moments[i].first - origin) / kMs;
+        Action& action = actions[i];
+        action.FromMs = static_cast<double>(moments[i].first - origin) / kMs;
+        action.UntilMs = static_cast<double>(moments[i].second - origin) / kMs;
+        action.Ms = action.FromMs;
+        // A new example's chain starts 1 ms before its first step's due time.
+        const auto started = std::find_if(sent.begin(), sent.end(), [&](const SentMessage& m) {
+            return m.DueNs >= 0 && ExampleOf(m.Message) == action.Starts;
+        });
+        if (started != sent.end())
+            action.Ms = static_cast<double>(started->DueNs - kMs - origin) / kMs;
     }
     std::vector<Heard> heard;
     for (std::size_t i = 0; i < host.sound.Mixing().RecordedCount(); ++i) {
@@ -481,13 +495,14 @@ std::vector<Heard> RealRun(const std::string& examples, int tempo, std::vector<A
     return heard;
 }
 
-// Notes further than 1.5 ms from every action: what falls closer depends on the moment.
+// Notes further than 1.5 ms from the span of every action: what falls closer depends on the
+// moment.
 std::vector<Heard> AwayFrom(const std::vector<Heard>& heard, const std::vector<Action>& actions) {
     std::vector<Heard> kept;
     for (const Heard& h : heard) {
         bool near = false;
         for (const Action& action : actions)
-            near = near || std::abs(h.Ms - action.Ms) < 1.5;
+            near = near || (h.Ms > action.FromMs - 1.5 && h.Ms < action.UntilMs + 1.5);
         if (!near) kept.push_back(h);
     }
     return kept;
@@ -523,8 +538,11 @@ TEST(SoundThreads, ANewExampleCancelsNotesHandedOverAheadAsOnTheHeadlessHost) {
     testing::TempDir dir;
     const std::string examples = dir.Write("ex.txt", Examples(kChainNotes, 10));
     std::vector<Action> actions = {
-        {205, [](TZub_Player& player,
-                 const std::string&) { player.PlayExample(1, 0, kChainNotes - 1, 60); }},
+        {205,
+         [](TZub_Player& player, const std::string&) {
+             player.PlayExample(1, 0, kChainNotes - 1, 60);
+         },
+         1},
     };
     const std::vector<Heard> real = RealRun(examples, kChainTempo, actions, 1);
     const std::vector<Heard> reference = HeadlessReference(examples, kChainTempo, actions, 1500);

@@ -1,11 +1,11 @@
 #include "midi/zub_player.h"
 
 #include <cmath>
+#include <vector>
 
 #include "midi/example_file.h"
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
-#include "platform/host/host.h"
 #include "script/checked_math.h"
 #include "script/random_source.h"
 
@@ -84,7 +84,7 @@ void SequencerStep() {
     s.TimerEventId.store(s.Timer->Set(delay, &SequencerStep), std::memory_order_relaxed);
 }
 
-TZub_Player::TZub_Player(Host& owner) : MediaPlayer(owner.Sound().Media()), host_(owner) {
+TZub_Player::TZub_Player(PlayerHost& owner) : MediaPlayer(owner.Sound().Media()), host_(owner) {
     if (Sequencer != nullptr) throw Error("Es gibt schon einen MIDI-Sequencer.");
     Sequencer = new TSequencerState;
     Sequencer->MidiOutHandle = &owner.Sound().Midi();
@@ -139,6 +139,7 @@ void TZub_Player::LoadExamples(const std::string& path) {
     }
     Reseed();
     ReadExampleFile(path, Examples);
+    PrepareInstruments();
     Sequencer->TickMs.store(TickMsFor(Tempo));
     OpenMidiOut();
 }
@@ -187,6 +188,16 @@ void TZub_Player::PlayExample(std::int32_t exampleIndex, std::int32_t firstEvent
     s.PlayList.PlayCursor = 0;
     SendShortMessage(kAllNotesOff);
     s.TimerEventId.store(s.Timer->Set(1, &SequencerStep));
+}
+
+void TZub_Player::PrepareInstruments() {
+    std::vector<std::uint32_t> messages;
+    for (std::int32_t i = 0; i < Examples.Count(); ++i) {
+        const TExample* example = Examples.Items(i);
+        for (std::int32_t j = 0; j < example->Count(); ++j)
+            messages.push_back(example->Items(j)->ShortMessage);
+    }
+    Sequencer->MidiOutHandle->Prepare(messages);
 }
 
 void TZub_Player::OpenMidiOut() {

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "midi/midi_object.h"
-#include "platform/sound/sound_output.h"
+#include "platform/sound/player_host.h"
 
 namespace kinetra {
-
-class Host;
 
 // The media control: a file name, a device chosen from the file, positions that apply to the
 // next Play only.
@@ -63,7 +61,7 @@ void SendShortMessage(std::uint32_t message);
 class TZub_Player {
   public:
     // Create.
-    explicit TZub_Player(Host& owner);
+    explicit TZub_Player(PlayerHost& owner);
     // Destroy: cancels the pending sequencer event, then frees the sequencer state.
     ~TZub_Player();
     TZub_Player(const TZub_Player&) = delete;
@@ -91,8 +89,10 @@ class TZub_Player {
     void OpenMidiOut();
     void CloseMidiOut();
     void Reseed();
+    // Lets the output load the instruments the examples select before they play.
+    void PrepareInstruments();
 
-    Host& host_;
+    PlayerHost& host_;
 };
 
 }  // namespace kinetra

@@ -27,7 +27,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
       sound_([this] { return now_; }, [this](const std::string& line) { Log(line); },
              options_.ExecutableDir) {
     SetClientSize(403, 294);
-    if (!options_.WavFile.empty()) sound_.RenderTo(options_.WavFile);
+    if (!options_.WavFile.empty()) sound_.RenderTo(options_.WavFile, options_.Synthesizer);
 }
 
 HeadlessHost::~HeadlessHost() {

@@ -26,6 +26,9 @@ struct HeadlessOptions {
     std::string OutDir = ".";
     // When set, all sound is rendered into this WAV file in step with virtual time.
     std::string WavFile;
+    // The synthesizer that renders MIDI into the WAV file; without one the file holds the
+    // other sounds only.
+    sound::MakeSynth Synthesizer;
 };
 
 class HeadlessHost : public Host {

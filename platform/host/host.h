@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sound/player_host.h"
+
 namespace kinetra {
 
 namespace gfx {
 class Canvas;
-}
-namespace sound {
-class SoundOutput;  // platform/sound/sound_output.h
 }
 
 enum class Cursor { Arrow, Hand, Hourglass };
@@ -24,10 +23,9 @@ struct StopMessage {
     bool IsMain = false;
 };
 
-class Host {
+// The sound layer, the beep, the tick count and the random seed come from PlayerHost.
+class Host : public PlayerHost {
   public:
-    virtual ~Host() = default;
-
     // The main window.
     // The canvas of the window's client area; what is drawn on it is what the user sees.
     virtual gfx::Canvas& WindowCanvas() = 0;
@@ -53,19 +51,10 @@ class Host {
     // How the default error handling shows an error's text, for the few places that must
     // report an error without passing it on (a destructor).
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
-    // A short tone through the sound layer's mixer.
-    virtual void Beep() = 0;
-    // The sound layer: the MIDI output, the sequencer's one-shot timer and the media player
-    // (platform/sound/sound_output.h). It lives as long as the host.
-    virtual sound::SoundOutput& Sound() = 0;
-    // Milliseconds on a monotonic clock, wrapping like the system tick count.
-    virtual std::uint32_t TickCount() const = 0;
     // Blocks the window thread; window events wait meanwhile.
     virtual void Sleep(std::uint32_t ms) = 0;
     // Directory of the executable, where Start.ini is looked for (a file-system path).
     virtual std::string ExecutableDir() const = 0;
-    // Seed for the program's random source.
-    virtual std::uint64_t RandomSeed() const = 0;
 
     // A print document of one page: the canvas of an A4 sheet at the printer's resolution.
     // Without a usable printer BeginPrint raises the printer layer's error.

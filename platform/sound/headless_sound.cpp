@@ -211,10 +211,10 @@ HeadlessSound::HeadlessSound(Clock now, Logger log, std::string baseDir)
 
 HeadlessSound::~HeadlessSound() = default;
 
-void HeadlessSound::RenderTo(const std::string& wavPath) {
+void HeadlessSound::RenderTo(const std::string& wavPath, MakeSynth synthesizer) {
     impl_->wav = std::make_unique<WavWriter>(wavPath);
     impl_->mixer = std::make_unique<Mixer>();
-    impl_->loader = std::make_unique<SynthLoader>(SoundFontPath(), kSampleRate);
+    impl_->loader = std::make_unique<SynthLoader>(std::move(synthesizer));
 }
 
 std::uint64_t HeadlessSound::NextDueNs() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sound/sound_output.h"
+#include "platform/sound/synth.h"
 
 namespace kinetra::sound {
 
@@ -21,9 +22,9 @@ class HeadlessSound : public SoundOutput {
     HeadlessSound(Clock now, Logger log, std::string baseDir);
     ~HeadlessSound() override;
 
-    // Renders all sound into a WAV file from virtual time 0 on. Loading the SoundFont
+    // Renders all sound into a WAV file from virtual time 0 on. Making the synthesizer
     // starts now; rendering waits for it before the first sound.
-    void RenderTo(const std::string& wavPath);
+    void RenderTo(const std::string& wavPath, MakeSynth synthesizer);
 
     // The virtual time in ns of the next sound event, or UINT64_MAX.
     std::uint64_t NextDueNs() const;

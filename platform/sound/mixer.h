@@ -4,6 +4,15 @@
 // applied at the sample that matches their stamp plus one constant latency, so onsets keep
 // their spacing whatever the audio buffer size or when the audio thread happens to run.
 //
+// Order: messages are applied in the order of their stamps, and those of equal stamps in the
+// order they were posted, whatever thread posted them and in which order they arrived. Only a
+// message that arrives after its sample has been rendered is applied late, at the start of the
+// next buffer (its record says so).
+//
+// The MIDI output's state is kept on the same time line: its messages, its opening and
+// closing and the cancelling of the sequencer's chains are stamped events, so a message
+// handed over ahead of its time sounds exactly when the output, at that time, lets it.
+//
 // Threads: Render runs on the audio thread and only mixes; PostMidi may come from any thread;
 // everything else from the window thread. Render never allocates, reads files or blocks for
 // longer than a window-thread edit of the voice list takes (an audio stream fed inline, for
@@ -25,6 +34,8 @@ struct AppliedMessage {
     std::int64_t StampNs = 0;
     std::int64_t Sample = 0;
     std::uint32_t Message = 0;
+    // It came after its sample had been rendered.
+    bool Late = false;
 };
 
 class Mixer {
@@ -45,8 +56,21 @@ class Mixer {
     // Called by the audio callback before Render with the monotonic time of the call.
     void OnDeviceCallback(std::int64_t nowNs, int frames);
 
-    // Any thread. False when the queue is full.
+    // Any thread. Applied whatever the MIDI output's state. False when the queue is full.
     bool PostMidi(std::int64_t stampNs, std::uint32_t message);
+
+    // The MIDI output. Its messages are applied only while it is open; it starts closed.
+    // Any thread: a message stamped now, inside the queue's lock.
+    bool PostOutputNow(std::uint32_t message);
+    // Any thread: a message a sequencer step hands over, stamped with the step's due time
+    // (which may lie ahead). Dropped when the output is closed at that time or a
+    // CancelChains is stamped before it.
+    bool PostChain(std::int64_t stampNs, std::uint32_t message);
+    // Window thread, stamped now: the output opens or closes.
+    void SetOutputOpen(bool open);
+    // Window thread, stamped now, once the sequencer's timer is cancelled: what earlier
+    // chains handed over for the time from now on does not sound.
+    void CancelChains();
 
     // Window thread. The media voice starts at the sample of atNs; a new one replaces the
     // old one, which must have been stopped. The stream must stay alive until StopMedia.
@@ -63,6 +87,8 @@ class Mixer {
     // Audio thread: the next frames, interleaved stereo.
     void Render(float* out, int frames);
     std::int64_t RenderedFrames() const { return rendered_.load(std::memory_order_acquire); }
+    // Any thread: every message stamped before this time that had arrived has been handled.
+    std::int64_t HandledBeforeNs() const;
 
     // Measurement: the audio thread records every applied message into records (capacity
     // entries; later ones are not recorded). Set before messages flow.
@@ -70,16 +96,31 @@ class Mixer {
     std::size_t RecordedCount() const { return recorded_.load(std::memory_order_acquire); }
 
   private:
+    enum class Kind : std::uint8_t { Plain, Output, Chain, Open, Close, Cancel };
     struct Stamped {
         std::int64_t StampNs;
+        // Posting order, taken inside the queue's lock: it breaks ties between equal stamps.
+        std::uint64_t Order;
         std::uint32_t Message;
+        Kind Type;
+        // Chain: the chain it belongs to; Cancel: the first chain that still sounds.
+        std::uint32_t Chain;
     };
     static constexpr std::size_t kQueueSize = 4096;
 
     std::int64_t SampleOf(std::int64_t stampNs) const;
+    bool Post(std::int64_t stampNs, std::uint32_t message, Kind type);
+    bool PostLocked(std::int64_t stampNs, std::uint32_t message, Kind type);
+    void PostStateNow(Kind type);
+    // Audio thread: moves what arrived into the time line.
+    void TakeArrivals();
+    // Audio thread: the event at the head of the time line, at the given sample.
+    void Handle(Synth* synth, const Stamped& event, std::int64_t sample);
     void RenderSynth(Synth* synth, float* out, int frames);
-    void Apply(Synth* synth, std::uint32_t message);
     void MixVoices(float* out, std::int64_t blockStart, int frames);
+    // Holds the mix below full scale: the gain drops at once where a frame would go above
+    // the ceiling and comes back slowly.
+    void Limit(float* out, int frames);
 
     std::atomic<Synth*> synth_{nullptr};
     std::atomic<std::int64_t> latencyNs_{0};
@@ -93,6 +134,14 @@ class Mixer {
     Stamped queue_[kQueueSize];
     std::atomic<std::size_t> head_{0};
     std::atomic<std::size_t> tail_{0};
+    // The chain that steps now hand over for; under postMutex_.
+    std::uint32_t chain_ = 0;
+
+    // The time line: a min-heap on (stamp, order), audio thread only.
+    Stamped timeline_[kQueueSize];
+    std::size_t timelineCount_ = 0;
+    bool outputOpen_ = false;
+    std::uint32_t firstLiveChain_ = 0;
 
     AppliedMessage* records_ = nullptr;
     std::size_t capacity_ = 0;
@@ -110,6 +159,7 @@ class Mixer {
     } midi_;
     static constexpr int kBeeps = 4;
     std::int64_t beeps_[kBeeps];
+    float limiterGain_ = 1.0f;
 };
 
 }  // namespace kinetra::sound

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
+#include <vector>
 
+#include "platform/sound/fluid_synth.h"
 #include "platform/sound/medium.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/synth.h"
@@ -15,10 +18,12 @@ namespace kinetra::sound {
 struct RealSound::Impl {
     struct MidiPart : MidiOut {
         explicit MidiPart(Impl& s) : s(s) {}
+        // Opening and closing are events on the mixer's time line, so that a message a step
+        // hands over ahead of its time meets the output as it is at that time.
         bool Open() override {
             // Open while the SoundFont still loads; only a SoundFont that failed refuses.
             if (s.loader.Ended() && s.loader.Ready() == nullptr) return false;
-            s.midiOpen.store(true);
+            if (!s.midiOpen.exchange(true) && s.hasOutput) s.mixer.SetOutputOpen(true);
             return true;
         }
         bool Reset() override {
@@ -27,14 +32,38 @@ struct RealSound::Impl {
                 Send(0xB0 | channel | 123u << 8);
             return true;
         }
-        bool Close() override { return s.midiOpen.exchange(false); }
+        bool Close() override {
+            if (!s.midiOpen.exchange(false)) return false;
+            if (s.hasOutput) s.mixer.SetOutputOpen(false);
+            return true;
+        }
         bool Send(std::uint32_t message) override {
-            if (!s.midiOpen.load(std::memory_order_relaxed) || !s.hasOutput) return false;
+            if (!s.hasOutput) return false;
+            // A step's message: whether the output takes it is decided at its due time.
             const std::int64_t due = TimerThread::CurrentDueNs();
-            return s.mixer.PostMidi(due >= 0 ? due : MonotonicNs(), message);
+            if (due >= 0) return s.mixer.PostChain(due, message);
+            if (!s.midiOpen.load()) return false;
+            return s.mixer.PostOutputNow(message);
+        }
+        void Prepare(const std::vector<std::uint32_t>& messages) override {
+            s.PrepareSynth(messages);
         }
         Impl& s;
     } midiPart{*this};
+
+    // The sequencer's timer; a cancel also drops what its steps handed over ahead of time.
+    struct TimerPart : OneShotTimer {
+        explicit TimerPart(Impl& s) : s(s) {}
+        std::uint32_t Set(std::uint16_t delayMs, Callback callback) override {
+            return s.timer.Set(delayMs, callback);
+        }
+        void Cancel() override {
+            s.timer.Cancel();
+            // Without a device nothing drains the mixer's queue, and nothing was handed over.
+            if (s.hasOutput) s.mixer.CancelChains();
+        }
+        Impl& s;
+    } timerPart{*this};
 
     struct MediaPart : MediaDevice {
         explicit MediaPart(Impl& s) : s(s) {}
@@ -43,6 +72,12 @@ struct RealSound::Impl {
             // The audio callback only copies decoded frames; a feeder thread reads the file.
             s.medium = OpenMedium(path, AudioStream::Feeding::Thread);
             s.mediaOpen = true;
+            if (s.medium.Type == Medium::Kind::Midi) {
+                std::vector<std::uint32_t> messages;
+                for (const SmfEvent& event : s.medium.Midi->Events)
+                    messages.push_back(event.Message);
+                s.PrepareSynth(messages);
+            }
         }
         void Close() override {
             Stop();
@@ -76,9 +111,29 @@ struct RealSound::Impl {
     } mediaPart{*this};
 
     Mixer mixer;
-    SynthLoader loader{SoundFontPath(), kSampleRate,
-                       [this](Synth* synth) { mixer.AttachSynth(synth); }};
-    TimerThread timer;
+    // Instruments to prepare once the synth is there.
+    std::mutex prepareMutex;
+    std::vector<std::uint32_t> toPrepare;  // guarded by prepareMutex
+    bool synthLoaded = false;              // guarded by prepareMutex
+    SynthLoader loader{FluidSynthMaker(), [this](Synth* synth) {
+                           {
+                               std::lock_guard lock(prepareMutex);
+                               synth->Prepare(toPrepare);
+                               synthLoaded = true;
+                           }
+                           mixer.AttachSynth(synth);
+                       }};
+
+    // Window thread. Reading an instrument's samples takes a while: it happens here, not on
+    // the audio thread when a program change is applied.
+    void PrepareSynth(const std::vector<std::uint32_t>& messages) {
+        std::lock_guard lock(prepareMutex);
+        if (synthLoaded)
+            loader.Ready()->Prepare(messages);
+        else
+            toPrepare = messages;
+    }
+    TimerThread timer{kLookAheadNs};
     std::atomic<bool> midiOpen{false};
     Medium medium;
     bool mediaOpen = false;
@@ -131,7 +186,7 @@ MidiOut& RealSound::Midi() {
     return impl_->midiPart;
 }
 OneShotTimer& RealSound::SequencerTimer() {
-    return impl_->timer;
+    return impl_->timerPart;
 }
 MediaDevice& RealSound::Media() {
     return impl_->mediaPart;

@@ -5,6 +5,7 @@
 // No FluidSynth, SDL or libsndfile type appears here, so the engine folders may include it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kinetra::sound {
 
@@ -20,9 +21,14 @@ class MidiOut {
     virtual bool Reset() = 0;
     virtual bool Close() = 0;
     // A message is stamped with the time it is handed over (inside a timer event: the
-    // event's due time) and sounds after one constant latency. False when it was not taken
-    // (output closed, queue full); callers ignore that.
+    // event's due time, which may still lie ahead) and sounds after one constant latency.
+    // A timer event's message meets the output as it is at its due time: it is lost if the
+    // output is closed then, or if the timer was cancelled before then. False when it was
+    // not taken (output closed, queue full); callers ignore that.
     virtual bool Send(std::uint32_t message) = 0;
+    // The messages a file that was just loaded may send: the output gets the instruments
+    // they select ready now, so that none is read while music plays.
+    virtual void Prepare(const std::vector<std::uint32_t>& messages) { (void)messages; }
 };
 
 // A one-shot timer with 1 ms resolution whose callback may set the next event. The
@@ -37,7 +43,8 @@ class OneShotTimer {
     // that was cancelled while its step ran).
     virtual std::uint32_t Set(std::uint16_t delayMs, Callback callback) = 0;
     // Removes the pending event and returns once no callback runs and none that ran can set
-    // a new one. Not to be called from a callback.
+    // a new one; what earlier events sent for times from now on does not sound. Not to be
+    // called from a callback.
     virtual void Cancel() = 0;
 };
 

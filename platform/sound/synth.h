@@ -1,5 +1,7 @@
 #pragma once
-// The General MIDI synthesizer: FluidSynth with a SoundFont, loaded off the window thread.
+// The General MIDI synthesizer as the mixer sees it, and its loading off the window thread.
+// The FluidSynth synthesizer (platform/sound/fluid_synth.h) is one; the headless sound needs
+// one only when it renders.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -7,39 +9,32 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kinetra::sound {
 
-// KINETRA_SOUNDFONT, else Debian's default General MIDI SoundFont.
-std::string SoundFontPath();
-
 class Synth {
   public:
-    // Loads the SoundFont with dynamic sample loading: only the samples of the instruments
-    // that channels select are read, so memory holds only what is in use. Raises
-    // kinetra::Error when the SoundFont cannot be loaded.
-    Synth(const std::string& soundFont, int sampleRate);
-    ~Synth();
-    Synth(const Synth&) = delete;
-    Synth& operator=(const Synth&) = delete;
-
+    virtual ~Synth() = default;
     // One short message. Messages the synthesizer does not take (keys above 127, system
     // messages, a status byte below 128) are dropped.
-    void Apply(std::uint32_t message);
+    virtual void Apply(std::uint32_t message) = 0;
     // Interleaved stereo, overwriting out.
-    void Render(float* out, int frames);
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    virtual void Render(float* out, int frames) = 0;
+    // Not on the audio thread: loads the instruments the messages select (program changes
+    // after their bank selects), so that applying them later reads nothing. What an earlier
+    // call prepared may be let go.
+    virtual void Prepare(const std::vector<std::uint32_t>& messages) { (void)messages; }
 };
 
-// Loads a Synth on a thread of its own; the window thread goes on meanwhile.
+// Makes a synthesizer; raises kinetra::Error when it cannot.
+using MakeSynth = std::function<std::unique_ptr<Synth>()>;
+
+// Makes a Synth on a thread of its own; the window thread goes on meanwhile.
 class SynthLoader {
   public:
     // onReady, when given, runs on the loading thread with the loaded synth.
-    SynthLoader(std::string soundFont, int sampleRate,
-                std::function<void(Synth*)> onReady = nullptr);
+    explicit SynthLoader(MakeSynth make, std::function<void(Synth*)> onReady = nullptr);
     ~SynthLoader();
     SynthLoader(const SynthLoader&) = delete;
     SynthLoader& operator=(const SynthLoader&) = delete;

@@ -24,7 +24,8 @@ std::int64_t MonotonicNs() {
         .count();
 }
 
-TimerThread::TimerThread() : thread_([this] { Run(); }) {}
+TimerThread::TimerThread(std::int64_t lookAheadNs)
+    : lookAheadNs_(lookAheadNs), thread_([this] { Run(); }) {}
 
 TimerThread::~TimerThread() {
     {
@@ -79,8 +80,9 @@ void TimerThread::Run() {
             changed_.wait(lock);
             continue;
         }
-        if (MonotonicNs() < due_) {
-            changed_.wait_until(lock, AtNs(due_));
+        const std::int64_t runAt = due_ - lookAheadNs_;
+        if (MonotonicNs() < runAt) {
+            changed_.wait_until(lock, AtNs(runAt));
             continue;
         }
         const Callback callback = callback_;

@@ -1,6 +1,11 @@
 #pragma once
 // The sequencer's one-shot timer: a dedicated thread sleeping to absolute deadlines on the
 // monotonic clock, with 1 ms resolution (and no timer slack), whose callbacks may re-arm it.
+//
+// With a look-ahead, an event runs that much before its due time: its callback computes a
+// step early and hands its messages over stamped with the due time (CurrentDueNs), so a
+// thread that wakes late on a busy computer costs nothing as long as it is less late than
+// the look-ahead. The due times, and so the chain's timing, stay as without one.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -15,7 +20,7 @@ std::int64_t MonotonicNs();
 
 class TimerThread : public OneShotTimer {
   public:
-    TimerThread();
+    explicit TimerThread(std::int64_t lookAheadNs = 0);
     ~TimerThread() override;
     TimerThread(const TimerThread&) = delete;
     TimerThread& operator=(const TimerThread&) = delete;
@@ -30,6 +35,7 @@ class TimerThread : public OneShotTimer {
   private:
     void Run();
 
+    const std::int64_t lookAheadNs_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool armed_ = false;

@@ -125,7 +125,7 @@ TEST_F(PageFixture, RandomPicturesShowTheChosenFrame) {
     // A picture number that is no frame shows nothing, however far off it is.
     screen->RandomBox->CurrentPicture->Picture = std::numeric_limits<std::int32_t>::min();
     screen->Draw(true);
-    EXPECT_EQ(host->ClientArea().GetPixel(50, 50), gfx::kWhite);
+    EXPECT_EQ(host->ClientArea().GetPixel(50, 50), screen->PageSetting.PageColor);
 }
 
 TEST_F(PageFixture, PictureButtonsPressAndMemoryMismatchesShowForOneSecond) {

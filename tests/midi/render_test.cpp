@@ -2,10 +2,12 @@
 // heard at its time, and the same actions give the same file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "midi/zub_player.h"
 #include "platform/host/headless_host.h"
+#include "platform/sound/fluid_synth.h"
 #include "tests/midi/wav_reading.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,6 +38,7 @@ std::string Render(const TempDir& dir, const std::string& wav, std::uint32_t sta
     HeadlessOptions options;
     options.ExecutableDir = dir.Path();
     options.WavFile = wav;
+    options.Synthesizer = sound::FluidSynthMaker();
     auto host = std::make_unique<HeadlessHost>(options, log);
     auto player = std::make_unique<TZub_Player>(*host);
     player->LoadExamples(dir.Write("ex.txt", kExamples));
@@ -91,6 +94,82 @@ TEST(RenderedExample, TheSameActionsGiveTheSameFileByteForByte) {
     const std::string a = TempDir::Read(dir / "a.wav");
     ASSERT_GT(a.size(), 44u + 4u * 44100u);
     EXPECT_TRUE(a == TempDir::Read(dir / "b.wav"));
+}
+
+// Renders examples 0 at tempo 60 for 3 s; the left channel.
+std::vector<std::int16_t> RenderExample(const TempDir& dir, const std::string& examples) {
+    std::ostringstream log;
+    HeadlessOptions options;
+    options.ExecutableDir = dir.Path();
+    options.WavFile = dir / "level.wav";
+    options.Synthesizer = sound::FluidSynthMaker();
+    {
+        HeadlessHost host(options, log);
+        TZub_Player player(host);
+        player.LoadExamples(dir.Write("level.txt", examples));
+        player.SetTempo(60);
+        std::int32_t notes = 0;
+        for (std::size_t at = examples.find("<NOTE"); at != std::string::npos;
+             at = examples.find("<NOTE", at + 1))
+            ++notes;
+        player.PlayExample(0, 0, notes - 1, 60);
+        host.Wait(3000);
+    }
+    return ReadWavLeft(dir / "level.wav");
+}
+
+double DbFs(double level) {
+    return 20 * std::log10(level / 32768.0);
+}
+
+double Rms(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (const std::int16_t s : samples)
+        sum += static_cast<double>(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// The demo's interval: two notes at velocity 90, held for two beats.
+TEST(RenderedLevel, TheDemoIntervalPeaksBetweenMinus12AndMinus3DbFs) {
+    TempDir dir;
+    std::string examples = "<EXAMPLE>\r\n";
+    for (const char* note : {"<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"60\" VALUE=\"90\">",
+                             "<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"63\" VALUE=\"90\">",
+                             "<NOTE TICKER=\"192\" STATUS=\"128\" KEY=\"60\" VALUE=\"0\">",
+                             "<NOTE TICKER=\"192\" STATUS=\"128\" KEY=\"63\" VALUE=\"0\">"})
+        examples += std::string(note) + "\r\n";
+    const std::vector<std::int16_t> left = RenderExample(dir, examples + "</EXAMPLE>\r\n");
+    ASSERT_FALSE(left.empty());
+    const double peak = DbFs(Peak(left, 0, static_cast<std::int64_t>(left.size())));
+    EXPECT_GE(peak, -12.0);
+    EXPECT_LE(peak, -3.0);
+    // While the notes sound (the first two seconds), loud enough on average as well.
+    const std::vector<std::int16_t> held(left.begin(), left.begin() + 2 * 44100);
+    EXPECT_GT(DbFs(Rms(held)), -30.0);
+}
+
+// Ten notes at velocity 127 on each of four channels at once: loud, and never clipped.
+TEST(RenderedLevel, ALoudChordOnSeveralChannelsNeverClips) {
+    TempDir dir;
+    std::string examples = "<EXAMPLE>\r\n";
+    for (int channel = 0; channel < 4; ++channel) {
+        // A program of its own on each channel: piano, organ, strings, brass.
+        const int program[] = {0, 19, 48, 61};
+        examples += "<NOTE TICKER=\"0\" STATUS=\"" + std::to_string(192 + channel) + "\" KEY=\"" +
+                    std::to_string(program[channel]) + "\" VALUE=\"0\">\r\n";
+    }
+    for (int channel = 0; channel < 4; ++channel) {
+        for (int key = 0; key < 10; ++key) {
+            examples += "<NOTE TICKER=\"1\" STATUS=\"" + std::to_string(145 + channel) +
+                        "\" KEY=\"" + std::to_string(48 + 3 * key) + "\" VALUE=\"127\">\r\n";
+        }
+    }
+    const std::vector<std::int16_t> left = RenderExample(dir, examples + "</EXAMPLE>\r\n");
+    ASSERT_FALSE(left.empty());
+    const int peak = Peak(left, 0, static_cast<std::int64_t>(left.size()));
+    EXPECT_LT(peak, 32767) << "clipped";
+    EXPECT_LE(DbFs(peak), -0.5);
+    EXPECT_GT(DbFs(peak), -6.0) << "the limiter holds the chord near full scale, not far below";
 }
 
 }  // namespace

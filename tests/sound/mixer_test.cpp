@@ -69,12 +69,44 @@ TEST(Mixer, TheOriginFollowsTheEarliestCallback) {
     EXPECT_EQ(records[0].Sample, 882);
 }
 
+// Messages posted out of the order of their stamps, as threads may post them, are applied in
+// the order of the stamps; equal stamps keep the order they were posted in.
+TEST(Mixer, MessagesAreAppliedInTheOrderOfTheirStampsWhateverOrderTheyCameIn) {
+    Mixer mixer;
+    std::vector<AppliedMessage> records(8);
+    mixer.RecordApplied(records.data(), records.size());
+    mixer.OnDeviceCallback(0, 128);
+    const struct {
+        std::int64_t stampNs;
+        std::uint32_t message;
+    } posted[] = {{30000000, 0x3090},
+                  {10000000, 0x1090},
+                  {20000000, 0x2090},
+                  {10000000, 0x1190},
+                  {10000000, 0x1290}};
+    for (const auto& p : posted)
+        ASSERT_TRUE(mixer.PostMidi(p.stampNs, p.message));
+    std::vector<float> out(2 * 128);
+    while (mixer.RenderedFrames() < 44100 / 10)
+        mixer.Render(out.data(), 128);
+    ASSERT_EQ(mixer.RecordedCount(), 5u);
+    const std::uint32_t expected[] = {0x1090, 0x1190, 0x1290, 0x2090, 0x3090};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(records[i].Message, expected[i]) << i;
+        EXPECT_FALSE(records[i].Late) << i;
+    }
+}
+
 TEST(Mixer, AFullQueueRefusesMessages) {
     Mixer mixer;
     int taken = 0;
     while (mixer.PostMidi(0, 0x90) && taken < 100000)
         ++taken;
     EXPECT_EQ(taken, 4096);
+    // A device that has stopped pulling does not hold the window thread for good.
+    mixer.SetOutputOpen(true);
+    mixer.CancelChains();
+    EXPECT_FALSE(mixer.PostOutputNow(0x90));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/files/encoding.h"
 #include "platform/gfx/png_file.h"
 #include "platform/host/headless_host.h"
+#include "platform/sound/fluid_synth.h"
 
 namespace kinetra {
 namespace {
@@ -242,6 +243,7 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     hostOptions.Seed = options.Seed;
     hostOptions.OutDir = options.OutDir;
     hostOptions.WavFile = options.WavFile;
+    hostOptions.Synthesizer = sound::FluidSynthMaker();
     std::unique_ptr<HeadlessHost> host;
     try {
         host = std::make_unique<HeadlessHost>(hostOptions, log);

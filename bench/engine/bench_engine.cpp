@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "bench/engine/bench_lesson.h"
 #include "engine/screen.h"
 #include "objects/text_objects.h"
 #include "platform/host/headless_host.h"
@@ -27,64 +27,19 @@
 namespace {
 
 using namespace kinetra;
+using namespace kinetra::bench;
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 constexpr int kScriptPages = 5000;
 constexpr int kPageChanges = 1000;
 // Each page's button opens the page this far on: one cycle through all pages, so the
 // targets of the block search spread over the whole script.
 constexpr int kPageStride = 2477;
 
-// The log of the headless host goes nowhere.
-class NullBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-};
-
-struct NullStream : std::ostream {
-    NullStream() : std::ostream(&buffer) {}
-    NullBuffer buffer;
-};
-
-class Folder {
-  public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kinetra-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-    }
-
-  private:
-    std::string path_;
-};
-
-std::string Quoted(const std::string& name, int value) {
-    return name + "=\"" + std::to_string(value) + "\"";
-}
-
 std::string Element(const std::string& tag, int id, int x, int y, int width, int height,
                     const std::string& text) {
     return "  <" + tag + " " + Quoted("ID", id) + " " + Quoted("X", x) + " " + Quoted("Y", y) +
            " " + Quoted("WIDTH", width) + " " + Quoted("HEIGHT", height) + " TEXT=\"" + text +
            "\\0\">\n";
-}
-
-std::string PageSetting(int width, int height, bool fullSize) {
-    return "  <PAGESETTING " + Quoted("WIDTH", width) + " " + Quoted("HEIGHT", height) +
-           " COLOR=\"16777215\" WINSTYLE=\"fm_frame\" FULLSIZE=\"" + (fullSize ? "T" : "F") +
-           "\">\n";
 }
 
 const char* const kFontSetting =
@@ -178,38 +133,6 @@ std::string LongScript() {
                   Quoted("PAGE", NextPage(p)) + ">\n</RUN>\n</SUB>\n";
     }
     return script;
-}
-
-// A lesson folder with Start.ini and one script, played by a main form on the headless host.
-struct Lesson {
-    explicit Lesson(const std::string& script) {
-        folder.Write("Start.ini", "lesson.txt\r\n");
-        folder.Write("lesson.txt", script);
-        HeadlessOptions options;
-        options.ExecutableDir = folder.Path();
-        options.ScreenWidth = kScreenWidth;
-        options.ScreenHeight = kScreenHeight;
-        options.OutDir = folder.Path();
-        host = std::make_unique<HeadlessHost>(options, log);
-        form = std::make_unique<TMainForm>(*host);
-        host->Start(*form);
-    }
-    ~Lesson() {
-        host->Finish();
-        form.reset();
-        host.reset();
-    }
-    TScreen& Screen() { return *form->MainScreen; }
-
-    Folder folder;
-    NullStream log;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<TMainForm> form;
-};
-
-bool Check(benchmark::State& state, bool condition, const char* what) {
-    if (!condition) state.SkipWithError(what);
-    return condition;
 }
 
 void BuildAndDrawPage(benchmark::State& state, int width, int height, bool fullSize) {

@@ -1,5 +1,5 @@
 // The demo lesson's interval exercise, asked, answered wrongly, heard again and answered
-// rightly; the score outlives the program in its variable file.
+// rightly; the score outlives the program in its variable file, beside the note quiz's.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -71,9 +71,12 @@ TEST(ExerciseLesson, AnIntervalIsAskedHeardAgainAndAnsweredRightly) {
     EXPECT_TRUE(NoteOns(log.str(), before).empty());
     host.KeyUp(vk::X, {.Alt = true});
 
-    EXPECT_EQ(TempDir::Read(lesson.dir / "Punkte.txt"),
-              "<VAR NAME=\"Richtig\" TYPE=\"I\" VALUE=\"1\" TEXT=\"richtige Antworten\"/>\r\n"
-              "<VAR NAME=\"Falsch\" TYPE=\"I\" VALUE=\"1\" TEXT=\"falsche Antworten\"/>\r\n");
+    EXPECT_EQ(
+        TempDir::Read(lesson.dir / "Punkte.txt"),
+        "<VAR NAME=\"Richtig\" TYPE=\"I\" VALUE=\"1\" TEXT=\"richtige Antworten\"/>\r\n"
+        "<VAR NAME=\"Falsch\" TYPE=\"I\" VALUE=\"1\" TEXT=\"falsche Antworten\"/>\r\n"
+        "<VAR NAME=\"NotenRichtig\" TYPE=\"I\" VALUE=\"0\" TEXT=\"richtig benannte Noten\"/>\r\n"
+        "<VAR NAME=\"NotenFalsch\" TYPE=\"I\" VALUE=\"0\" TEXT=\"falsch benannte Noten\"/>\r\n");
 }
 
 }  // namespace

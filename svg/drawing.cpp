@@ -59,8 +59,10 @@ int Far(int pixels) {
     return std::clamp(pixels, -kFarPixels, kFarPixels);
 }
 
+// A negative colour value names a system colour that does not exist, which draws black; so
+// does the stroke colour of "stroke:none". Only the fill rule gives -1 its meaning of none.
 gfx::Color ColorValue(std::int32_t color) {
-    return static_cast<gfx::Color>(color) & 0xFFFFFF;
+    return color < 0 ? gfx::kBlack : static_cast<gfx::Color>(color) & 0xFFFFFF;
 }
 
 // Filled shapes: no fill colour means a clear brush; the outline is always drawn, black
@@ -192,8 +194,7 @@ void DrawText(const TSVG_Object& shape, gfx::Canvas& canvas, const Scale& s) {
     if (std::int64_t{width} * height > kMaxTextPixels) {
         throw Error("SVG-Text zu gro\xDF (" + IntToText(points) + " Punkt): " + shape.Text);
     }
-    const gfx::Color color =
-        shape.FillColor == kNoColor ? gfx::kBlack : ColorValue(shape.FillColor);
+    const gfx::Color color = ColorValue(shape.FillColor);
     const gfx::Bitmap colorLayer = TextLayer(shape, points, color, gfx::kBlack, width, height);
     const gfx::Bitmap mask = TextLayer(shape, points, gfx::kBlack, gfx::kWhite, width, height);
 

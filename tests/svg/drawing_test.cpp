@@ -110,6 +110,22 @@ TEST_F(SvgDrawing, WithoutFillOrStrokeARectangleIsSkippedAndAnEllipseOutlined) {
     EXPECT_EQ(picture.Canvas().PenWidth(), 3);
 }
 
+TEST_F(SvgDrawing, StrokeNoneAndHighColourDigitsDrawBlackOutlines) {
+    const gfx::Bitmap picture = Draw(R"(<svg viewBox="0 0 100 100">
+    .str7 {stroke:none;stroke-width:3}
+    .str8 {stroke:#1234567;stroke-width:1}
+<rect class="fil2 str7" x="10" y="10" width="30" height="30"/>
+<rect class="fil2 str8" x="50" y="10" width="30" height="30"/>
+)",
+                                     100, 100);
+    EXPECT_EQ(picture.GetPixel(9, 25), kBlack);
+    EXPECT_EQ(picture.GetPixel(11, 25), kBlack);
+    EXPECT_EQ(picture.GetPixel(12, 25), kBlue);
+    // R 12, G 34, B 567: the value 0x5673412 keeps its low 24 bits.
+    EXPECT_EQ(picture.GetPixel(50, 25), 0x673412u);
+    EXPECT_EQ(picture.GetPixel(51, 25), kBlue);
+}
+
 TEST_F(SvgDrawing, ANegativeViewBoxXShiftsToTheLeftEdgeAndTheOriginShiftsNothing) {
     const gfx::Bitmap shifted = Draw(R"(<svg viewBox="-100 0 200 100">
 <rect class="fil0" x="-100" y="0" width="10" height="10"/>

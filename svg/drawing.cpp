@@ -203,6 +203,12 @@ void DrawText(const TSVG_Object& shape, gfx::Canvas& canvas, const Scale& s) {
     const int top = CheckedSub(CheckedAdd(s.Top, Trunc(shape.Y * s.Sy)), baselineFromTop);
     const gfx::Rect dest{left, top, CheckedAdd(left, Trunc(width * (s.Sx / s.Sy))),
                          CheckedAdd(top, height)};
+    // A box reaching beyond the far range is not copied: the canvas's stretch arithmetic
+    // would leave the integer range there, and no picture is that large.
+    if (Far(dest.Left) != dest.Left || Far(dest.Top) != dest.Top || Far(dest.Right) != dest.Right ||
+        Far(dest.Bottom) != dest.Bottom) {
+        return;
+    }
     canvas.SetCopyMode(gfx::CopyMode::SrcAnd);
     canvas.CopyRect(dest, mask, mask.Bounds());
     canvas.SetCopyMode(gfx::CopyMode::SrcInvert);

@@ -1,9 +1,9 @@
 #include "objects/object_picture.h"
 
-#include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/picture.h"
 #include "script/small_functions.h"
+#include "svg/svg_document.h"
 
 namespace kinetra {
 
@@ -23,10 +23,10 @@ std::shared_ptr<const gfx::Bitmap> LoadObjectPicture(const std::string& scriptDi
                                                    : gfx::PictureFormat::WindowsBitmap);
 }
 
-// The SVG reader is not part of the player yet; until it is, an SVG picture is refused in
-// words rather than read as a bitmap.
-void DrawSvgPicture(const std::string&, const std::string& name, gfx::Bitmap&) {
-    throw Error("SVG-Bilder werden noch nicht unterst\xFCtzt: " + name);
+// The file is read again at every draw, so a changed file shows at the next one.
+void DrawSvgPicture(const std::string& scriptDir, const std::string& name, gfx::Bitmap& into) {
+    const svg::TSVG_Grafik picture(scriptDir + "\\" + name);
+    picture.Draw(into.Canvas(), 0, 0, into.Width(), into.Height());
 }
 
 std::shared_ptr<const gfx::Bitmap> YellowPlaceholder(int width, int height) {

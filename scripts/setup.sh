@@ -17,6 +17,8 @@ packages=(
     xvfb x11-utils xdotool poppler-utils
     # test fixtures only: real encoders for picture files
     imagemagick
+    # tests and benchmarks only: an independent SVG renderer as the reference drawing
+    librsvg2-bin
     # sound: synth with a General MIDI SoundFont, audio device, audio files
     libfluidsynth-dev fluid-soundfont-gm libsdl2-dev libsndfile1-dev
     # test fixtures only: MIDI files made from ABC tunes, and an independent MIDI file reader

@@ -67,20 +67,23 @@ TEST_F(PictureFixture, StripsShowTheFrameAskedForAndNothingOutsideTheStrip) {
     EXPECT_EQ(page.GetPixel(55, 5), kBlue);
 }
 
-TEST_F(PictureFixture, MissingPicturesDrawNothingAndSvgPicturesAreRefusedInWords) {
+TEST_F(PictureFixture, MissingPicturesDrawNothingAndUnreadableOnesRaiseTheirError) {
     TPictureObject missing(0, 0, 50, 50, "fehlt.jpg", 1);
     missing.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
     TBitmapObject missingButton(0, 0, 50, 50, "fehlt.bmp", 2);
     missingButton.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+    TPictureObject missingSvg(0, 0, 50, 50, "fehlt.svg", 1);
+    missingSvg.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
     EXPECT_EQ(page.GetPixel(10, 10), kPage);
 
-    dir.Write("noten.svg", "<svg></svg>");
+    // An SVG with a decimal number is the conversion error.
+    dir.Write("noten.svg", "<svg viewBox=\"0 0 10.5 10\">\n");
     TPictureObject svg(0, 0, 50, 50, "noten.svg", 1);
     try {
         svg.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
-        ADD_FAILURE() << "an SVG picture must be refused";
+        ADD_FAILURE() << "a decimal number must be refused";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "SVG-Bilder werden noch nicht unterst\xFCtzt: noten.svg");
+        EXPECT_STREQ(error.what(), "'10.5' ist kein g\xFCltiger Integerwert");
     }
     // A JPEG named as a bitmap is read as a bitmap, and fails as one.
     dir.Write("foto.bmp", "\xFF\xD8\xFF\xE0 not a bitmap");

@@ -207,31 +207,50 @@ void LoadBackground(TScreen& screen, std::string& line) {
     screen.HasBackground = true;
 }
 
-void BuildPictureButton(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    const std::string name = ReadStrAttr("NAME=\"", line, "");
-    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
-    auto& button = screen.Objects.Add(
-        std::make_unique<TBitmapObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
-    button.Visible = visible;
-}
-
 namespace {
 
+// Picture buttons, pictures, animations and memory games begin alike: their placement, the
+// picture file's NAME and VISIBLE.
+struct NamedElement {
+    Placement Place;
+    std::string Name;
+    bool Visible = true;
+};
+
+NamedElement ReadNamedElement(std::string& line) {
+    NamedElement e;
+    e.Place = ReadPlacement(line);
+    e.Name = ReadStrAttr("NAME=\"", line, "");
+    e.Visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    return e;
+}
+
+template <class Object>
+Object& AddNamed(TScreen& screen, const NamedElement& e, std::unique_ptr<Object> made = nullptr) {
+    const Placement& p = e.Place;
+    if (!made) made = std::make_unique<Object>(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
+    Object& object = screen.Objects.Add(std::move(made));
+    object.Visible = e.Visible;
+    return object;
+}
+
 void AddPicture(TScreen& screen, std::string& line, bool random) {
-    const Placement p = ReadPlacement(line);
-    const std::string name = ReadStrAttr("NAME=\"", line, "");
-    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    const NamedElement e = ReadNamedElement(line);
     const std::int32_t npic = ReadIntAttr("NPIC=\"", line, 1);
     const std::int32_t nline = ReadIntAttr("NLINE=\"", line, 1);
-    auto& picture = screen.Objects.Add(
+    const Placement& p = e.Place;
+    AddNamed<TPictureObject>(
+        screen, e,
         random && screen.RandomBox
-            ? TPictureObject::CreateRandom(p.X, p.Y, p.Width, p.Height, name, p.ID, npic, nline)
-            : std::make_unique<TPictureObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
-    picture.Visible = visible;
+            ? TPictureObject::CreateRandom(p.X, p.Y, p.Width, p.Height, e.Name, p.ID, npic, nline)
+            : nullptr);
 }
 
 }  // namespace
+
+void BuildPictureButton(TScreen& screen, std::string& line) {
+    AddNamed<TBitmapObject>(screen, ReadNamedElement(line));
+}
 
 void BuildPicture(TScreen& screen, std::string& line) {
     AddPicture(screen, line, false);
@@ -255,21 +274,12 @@ void BuildPaintBox(TScreen& screen, std::string& line) {
 }
 
 void BuildAnimation(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    const std::string name = ReadStrAttr("NAME=\"", line, "");
-    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
-    auto& animation =
-        screen.Objects.Add(std::make_unique<TAVIObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
-    animation.Visible = visible;
+    AddNamed<TAVIObject>(screen, ReadNamedElement(line));
 }
 
+// NPIC and NLINE come after the game is made.
 void BuildMemoryGame(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    const std::string name = ReadStrAttr("NAME=\"", line, "");
-    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
-    auto& game = screen.Objects.Add(
-        std::make_unique<TMemoryObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
-    game.Visible = visible;
+    TMemoryObject& game = AddNamed<TMemoryObject>(screen, ReadNamedElement(line));
     game.NPic = ReadIntAttr("NPIC=\"", line, 1);
     game.NLine = ReadIntAttr("NLINE=\"", line, 1);
 }

@@ -31,10 +31,6 @@ TMemoryObject* AsMemoryGame(TMainObject* object) {
 // An unequal pair of cards stays face up this long, counted from the click.
 constexpr std::uint32_t kMismatchShownMs = 1000;
 
-bool ActsOn(MouseButton button) {
-    return button == MouseButton::Left || button == MouseButton::Right;
-}
-
 }  // namespace
 
 // The right edge belongs to the object, the bottom edge does not.
@@ -101,7 +97,7 @@ void TScreen::PointerMove(ShiftState shift, int x, int y) {
 }
 
 void TScreen::PointerDown(MouseButton button, ShiftState shift, int x, int y) {
-    if (!ActsOn(button)) return;
+    if (!ActsLikeLeftButton(button)) return;
     if (TScreen* box = FindBoxAt(x, y)) {
         box->PointerDown(button, shift, x - box->PixelLeft, y - box->PixelTop);
         return;
@@ -117,7 +113,7 @@ void TScreen::PointerDown(MouseButton button, ShiftState shift, int x, int y) {
 }
 
 void TScreen::PointerUp(MouseButton button, ShiftState shift, int x, int y) {
-    if (!ActsOn(button)) return;
+    if (!ActsLikeLeftButton(button)) return;
     if (TScreen* box = FindBoxAt(x, y)) {
         box->PointerUp(button, shift, x - box->PixelLeft, y - box->PixelTop);
         return;

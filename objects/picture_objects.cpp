@@ -10,14 +10,6 @@
 #include "script/small_functions.h"
 
 namespace kinetra {
-namespace {
-
-bool Presses(MouseButton button) {
-    return button == MouseButton::Left || button == MouseButton::Right;
-}
-
-}  // namespace
-
 TPictureObject::TPictureObject(int x, int y, int width, int height, std::string name, int id)
     : TMainObject(x, y, width, height, std::move(name), id) {
     Kind = ElementKind::Picture;
@@ -88,12 +80,14 @@ void TBitmapObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
 
 void TBitmapObject::MouseDown(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
                               const std::string& scriptDir) {
-    if (Presses(button)) DrawState(canvas, pixelLeft, pixelTop, ButtonImage::Pressed, scriptDir);
+    if (ActsLikeLeftButton(button))
+        DrawState(canvas, pixelLeft, pixelTop, ButtonImage::Pressed, scriptDir);
 }
 
 void TBitmapObject::MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
                             const std::string& scriptDir) {
-    if (Presses(button)) DrawState(canvas, pixelLeft, pixelTop, ButtonImage::Normal, scriptDir);
+    if (ActsLikeLeftButton(button))
+        DrawState(canvas, pixelLeft, pixelTop, ButtonImage::Normal, scriptDir);
 }
 
 void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, ButtonImage image,

@@ -11,11 +11,6 @@ namespace {
 constexpr double kScreenFont = 0.0;
 constexpr double kPrintFont = 1.0;
 
-// The right button highlights as the left one does; the middle one only presses.
-bool Highlights(MouseButton button) {
-    return button == MouseButton::Left || button == MouseButton::Right;
-}
-
 }  // namespace
 
 TTextObject::TTextObject(int x, int y, int width, int height, std::string text, int id)
@@ -65,7 +60,8 @@ void TTextBttnObject::PrintDraw(gfx::Canvas& canvas, const std::string&, double 
 
 void TTextBttnObject::MouseDown(MouseButton button, gfx::Canvas& canvas, int pixelLeft,
                                 int pixelTop, const std::string&) {
-    if (Highlights(button)) {
+    // The middle button only presses.
+    if (ActsLikeLeftButton(button)) {
         Highlighted = true;
         Redraw(canvas, pixelLeft, pixelTop, true);
     }
@@ -74,7 +70,7 @@ void TTextBttnObject::MouseDown(MouseButton button, gfx::Canvas& canvas, int pix
 
 void TTextBttnObject::MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLeft, int pixelTop,
                               const std::string&) {
-    if (Highlights(button)) Redraw(canvas, pixelLeft, pixelTop, Highlighted);
+    if (ActsLikeLeftButton(button)) Redraw(canvas, pixelLeft, pixelTop, Highlighted);
     Pressed = false;
 }
 

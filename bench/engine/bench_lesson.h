@@ -16,6 +16,7 @@
 #include "app/main_form.h"
 #include "engine/screen.h"
 #include "platform/host/headless_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace kinetra::bench {
 
@@ -33,28 +34,7 @@ struct NullStream : std::ostream {
     NullBuffer buffer;
 };
 
-class Folder {
-  public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kinetra-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-    }
-
-  private:
-    std::string path_;
-};
+using Folder = kinetra::testing::TempDir;
 
 inline std::string Quoted(const std::string& name, int value) {
     return name + "=\"" + std::to_string(value) + "\"";

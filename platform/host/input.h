@@ -6,6 +6,12 @@ namespace kinetra {
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
+// On a page the right button clicks, presses and highlights as the left one does; the middle
+// button does nothing.
+constexpr bool ActsLikeLeftButton(MouseButton button) {
+    return button == MouseButton::Left || button == MouseButton::Right;
+}
+
 struct ShiftState {
     bool Shift = false;
     bool Ctrl = false;

@@ -48,10 +48,11 @@ wait_until() {
 
 # --- the command line, no display needed -----------------------------------------------
 out=$("$kinetra" --help)
-[ $? -eq 0 ] && [[ $out == *"usage: kinetra [LESSON_DIR]"* ]] && pass "--help" || fail "--help: $out"
+[ $? -eq 0 ] && [[ $out == *"usage: kinetra [LESSON_DIR | LESSON_DIR/Start.ini]"* ]] && pass "--help" || fail "--help: $out"
 out=$("$kinetra" --version)
 [ $? -eq 0 ] && [[ $out =~ ^kinetra\ [0-9]+\.[0-9]+ ]] && pass "--version" || fail "--version: $out"
-for args in "--bogus" "$work $work" "$work/missing"; do
+echo "not a lesson" >"$work/notes.txt"
+for args in "--bogus" "$work $work" "$work/missing" "$work/notes.txt"; do
     # shellcheck disable=SC2086
     "$kinetra" $args >/dev/null 2>&1
     status=$?
@@ -61,6 +62,11 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window" 2>&1)
 status=$?
 [ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "no display: one line, status 1" ||
     fail "without a display: status $status, '$out'"
+# "Open with" hands over the lesson's Start.ini: it is taken as the lesson, not bad usage.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window/Start.ini" 2>&1)
+status=$?
+[ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "a Start.ini names its lesson" ||
+    fail "kinetra Start.ini: status $status, '$out'"
 
 # --- a virtual X server of our own -------------------------------------------------------
 # Xvfb names its display on the pipe once it accepts clients; the read waits for that line

@@ -23,6 +23,11 @@ packages=(
     abcmidi python3-mido
     # test fixtures only: a real encoder for the audio files of the fuzz corpus
     sox
+    # the package: its dependencies (shlibdeps), its checker, the desktop entry's and the
+    # man pages' checkers
+    dpkg-dev lintian desktop-file-utils man-db librsvg2-bin
+    # the printer test: a private CUPS server with a queue on a file
+    cups-daemon cups-client
 )
 
 missing=()

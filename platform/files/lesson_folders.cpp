@@ -3,6 +3,7 @@
 // they are also read from first.
 #include "platform/files/lesson_folders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

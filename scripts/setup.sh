@@ -26,8 +26,9 @@ packages=(
     # the package: its dependencies (shlibdeps), its checker, the desktop entry's and the
     # man pages' checkers
     dpkg-dev lintian desktop-file-utils man-db librsvg2-bin
-    # the printer test: a private CUPS server with a queue on a file
-    cups-daemon cups-client
+    # the printer test: a private CUPS server with a queue on a file (its raw queues pass the
+    # document through gziptoany, which cups-core-drivers holds)
+    cups-daemon cups-client cups-core-drivers
 )
 
 missing=()

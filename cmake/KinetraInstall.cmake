@@ -54,7 +54,7 @@ foreach(page kinetra kinetra-play kinetra-lint)
     list(APPEND compressed ${gz})
     install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
     COMMAND sh -c "${GZIP} -n -9 -c '${desktop_dir}/changelog' > '${changelog_gz}'"
     DEPENDS ${desktop_dir}/changelog VERBATIM)
@@ -73,9 +73,10 @@ set(CPACK_PACKAGE_VENDOR "The Kinetra developers")
 set(CPACK_PACKAGE_CONTACT "Kinetra developers <kinetra@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for scripted, page-based music lessons")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kinetra plays scripted, page-based music lessons, such as interval ear-training, in one\n"
-    "window: it shows their pages, runs their commands, plays their MIDI examples, checks the\n"
-    "student's answers and keeps the scores. A demo course comes with it.")
+    "Kinetra plays scripted, page-based music lessons, such as interval\n"
+    "ear-training, in one window: it shows their pages, runs their commands,\n"
+    "plays their MIDI examples, checks the student's answers and keeps the\n"
+    "scores. A demo course comes with it.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -243,6 +243,11 @@ ends_with_status 0 "SIGINT ends the program in order"
 press() {
     timeout "$patience" xdotool windowfocus --sync "$1" key "$2"
 }
+# Shift held as a key of its own, as a user does (xdotool's "shift+Tab" reaches SDL without
+# the Shift state).
+shift_tab() {
+    timeout "$patience" xdotool windowfocus --sync "$1" keydown Shift_L key Tab keyup Shift_L
+}
 printed_pages() {
     [ -f "$work/keys.pdf" ] && [[ $(pdfinfo "$work/keys.pdf" 2>/dev/null) == *"Pages:"*" $1"* ]]
 }
@@ -258,9 +263,9 @@ press "$win" Tab
 same_picture "$win" "$keys_expected/first.png" "Tab rings the first button"
 # Each key waits for what it shows: SDL drops a key's release that a quick press of the
 # same key follows, taking them for the key's auto-repeat.
-press "$win" shift+Tab
+shift_tab "$win"
 same_picture "$win" "$keys_expected/last.png" "Shift+Tab goes back round to the last button"
-press "$win" shift+Tab
+shift_tab "$win"
 same_picture "$win" "$keys_expected/second.png" "Shift+Tab goes on backwards"
 press "$win" space
 wait_until printed_pages 1 && pass "Space clicks the focused button" ||

@@ -83,30 +83,45 @@ void TMainForm::FormResize() {
     if (!ScriptLoaded || !MainScreen->Shown) return;
     MainScreen->Resize(false);
     MainScreen->Draw(false);
+    RedrawFocusRing();
 }
 
 void TMainForm::FormPaint() {
     MainScreen->Draw(false);
+    RedrawFocusRing();
 }
 
 void TMainForm::MouseDown(MouseButton button, ShiftState shift, int x, int y) {
     MainScreen->PointerDown(button, shift, x, y);
+    RedrawFocusRing();
 }
 
 void TMainForm::MouseUp(MouseButton button, ShiftState shift, int x, int y) {
     MainScreen->PointerUp(button, shift, x, y);
+    RedrawFocusRing();
 }
 
 void TMainForm::MouseMove(ShiftState shift, int x, int y) {
     MainScreen->PointerMove(shift, x, y);
+    RedrawFocusRing();
 }
 
 void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
-    if (virtualKey == vk::X && shift.Alt) host_.Close();
+    if (virtualKey == vk::X && shift.Alt) {
+        host_.Close();
+        return;
+    }
+    if (ScriptLoaded && MainScreen && focus_.KeyUp(*MainScreen, virtualKey, shift))
+        RedrawFocusRing();
+}
+
+void TMainForm::RedrawFocusRing() {
+    if (ScriptLoaded && MainScreen && MainScreen->Shown) focus_.DrawRing(*MainScreen);
 }
 
 void TMainForm::DelayTimerTimer() {
     MainScreen->DelayTick();
+    RedrawFocusRing();
 }
 
 void TMainForm::WMStopScript(StopMessage message) {
@@ -114,6 +129,7 @@ void TMainForm::WMStopScript(StopMessage message) {
         host_.Close();
     else
         MainScreen->CloseBox(message.Serial);
+    RedrawFocusRing();
 }
 
 void TMainForm::FormDestroy() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/player_exercises.h"
+#include "engine/keyboard_focus.h"
 #include "engine/main_window.h"
 #include "engine/screen.h"
 #include "midi/zub_player.h"
@@ -48,7 +49,11 @@ class TMainForm : public WindowEvents, public MainWindow {
     bool ScriptLoaded = false;
 
   private:
+    // After anything that may draw over the page, the keyboard's focus ring is drawn again.
+    void RedrawFocusRing();
+
     Host& host_;
+    KeyboardFocus focus_;
     bool StartPageOn_ = true;
     std::string MainScriptDir_;
 };

@@ -16,6 +16,7 @@
 
 #include "platform/files/file_errors.h"
 #include "platform/files/file_layer.h"
+#include "platform/files/lesson_folders.h"
 
 namespace kinetra {
 namespace {
@@ -29,18 +30,9 @@ constexpr int kTempNameAttempts = 100;
 constexpr std::string_view kSuffixAlphabet =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-const char* const kOutsideLesson =
-    "sie liegt au\xDF"
-    "erhalb des Lektionsordners";
 const char* const kReadOnly =
     "sie ist schreibgesch\xFC"
     "tzt";
-
-// Empty while no lesson has been started: writes are then not confined.
-std::string& LessonRootSetting() {
-    static std::string root;
-    return root;
-}
 
 std::optional<std::string> RealPath(const std::string& path) {
     char* real = ::realpath(path.c_str(), nullptr);
@@ -48,11 +40,6 @@ std::optional<std::string> RealPath(const std::string& path) {
     std::string result(real);
     std::free(real);
     return result;
-}
-
-bool IsInside(const std::string& path, const std::string& root) {
-    if (root == "/") return path.starts_with('/');
-    return path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/';
 }
 
 // Root ignores permission bits, so for root a file counts as read-only when no write bit is
@@ -68,40 +55,44 @@ struct Target {
     std::optional<mode_t> OldMode;
 };
 
-// Where a write of name really lands, after every symlink is followed; refuses what must not
-// be replaced.
-Target ResolveTarget(std::string_view name) {
+// The real path a write of name would replace, every symlink followed.
+std::string RealTargetPath(std::string_view name) {
     const std::string path = ResolvePath(name);
-    std::string real;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             files::RaiseFileError(files::kWritten, name, files::kNotARegularFile);
         auto resolved = RealPath(path);
         if (!resolved) files::RaiseSystemFileError(files::kWritten, name);
-        real = *resolved;
-        if (!MayWrite(real, st)) files::RaiseFileError(files::kWritten, name, kReadOnly);
-    } else {
-        struct stat link;
-        // A symlink that points nowhere would be replaced by a file: refuse it like a
-        // missing folder.
-        if (errno != ENOENT || ::lstat(path.c_str(), &link) == 0)
-            files::RaiseSystemFileError(files::kWritten, name);
-        const std::size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-        auto realFolder = RealPath(folder.empty() ? "/" : folder);
-        if (!realFolder) files::RaiseSystemFileError(files::kWritten, name);
-        real = (*realFolder == "/" ? "" : *realFolder) + "/" + path.substr(slash + 1);
+        return *resolved;
     }
-    const std::string& root = LessonRootSetting();
-    if (!root.empty() && !IsInside(real, root))
-        files::RaiseFileError(files::kWritten, name, kOutsideLesson);
+    struct stat link;
+    // A symlink that points nowhere would be replaced by a file: refuse it like a missing
+    // folder.
+    if (errno != ENOENT || ::lstat(path.c_str(), &link) == 0)
+        files::RaiseSystemFileError(files::kWritten, name);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    auto realFolder = RealPath(folder.empty() ? "/" : folder);
+    if (!realFolder) files::RaiseSystemFileError(files::kWritten, name);
+    return (*realFolder == "/" ? "" : *realFolder) + "/" +
+           (slash == std::string::npos ? path : path.substr(slash + 1));
+}
 
+// Where a write of name really lands; refuses what must not be replaced.
+Target ResolveTarget(std::string_view name) {
+    const std::string real = files::PlaceForWriting(RealTargetPath(name), name);
     Target target;
+    struct stat st;
+    if (::stat(real.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            files::RaiseFileError(files::kWritten, name, files::kNotARegularFile);
+        if (!MayWrite(real, st)) files::RaiseFileError(files::kWritten, name, kReadOnly);
+        target.OldMode = st.st_mode & 07777;
+    }
     const std::size_t slash = real.rfind('/');
     target.Folder = slash == 0 ? "/" : real.substr(0, slash);
     target.Entry = real.substr(slash + 1);
-    if (::stat(real.c_str(), &st) == 0) target.OldMode = st.st_mode & 07777;
     return target;
 }
 
@@ -199,12 +190,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void SetLessonRoot(std::string_view dir) {
+    files::ClearLessonFolders();
     const std::string path = ResolvePath(dir);
-    LessonRootSetting() = RealPath(path.empty() ? "." : path).value_or(path);
+    files::SetLessonFolders(RealPath(path.empty() ? "." : path).value_or(path));
 }
 
 void ClearLessonRoot() {
-    LessonRootSetting().clear();
+    files::ClearLessonFolders();
 }
 
 void WriteFileAtomic(std::string_view name, std::string_view bytes) {

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
 #include "platform/files/file_errors.h"
+#include "platform/files/lesson_folders.h"
 #include "platform/files/name_folding.h"
 
 namespace kinetra {
@@ -80,7 +82,9 @@ void RaiseSystemFileError(const char* what, std::string_view name) {
 
 }  // namespace files
 
-std::string ResolvePath(std::string_view name) {
+namespace {
+
+std::string ResolveOnDisk(std::string_view name) {
     std::string raw(name);
     std::replace(raw.begin(), raw.end(), '\\', '/');
     if (PathExists(raw)) return raw;
@@ -111,6 +115,38 @@ std::string ResolvePath(std::string_view name) {
         }
     }
     return lost ? converted : resolved;
+}
+
+// The path with every symlink followed; for a missing file, its folder's.
+std::optional<std::string> RealLocation(const std::string& path) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string result(real);
+        std::free(real);
+        return result;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    char* real = ::realpath(folder.empty() ? "/" : folder.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string result(real);
+    std::free(real);
+    return (result == "/" ? "" : result) + "/" +
+           (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view name) {
+    const std::string inLesson = ResolveOnDisk(name);
+    const std::string& userData = files::UserDataFolder();
+    if (userData.empty()) return inLesson;
+    const auto real = RealLocation(inLesson);
+    if (!real) return inLesson;
+    const auto relative = files::RelativeInside(*real, files::LessonRoot());
+    if (!relative) return inLesson;
+    // The user's own copy of a lesson file wins.
+    const std::string copy = ResolveOnDisk(userData + "/" + *relative);
+    return PathExists(copy) ? copy : inLesson;
 }
 
 bool FileExists(std::string_view name) {

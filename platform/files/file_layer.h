@@ -11,6 +11,7 @@ namespace kinetra {
 // The real path for a lesson's file name: backslashes become slashes, a Windows-1252 name
 // becomes UTF-8, and when the exact path does not exist each component is looked up
 // case-insensitively, as Windows would. A name that matches nothing keeps its spelling.
+// A lesson file the user has a copy of (see SetLessonRoot) resolves to the copy.
 std::string ResolvePath(std::string_view name);
 
 // True when the name denotes an existing regular file (a directory is no file).
@@ -37,6 +38,10 @@ std::vector<std::string> ReadAllLines(std::string_view name);
 // The folder holding the lesson's Start.ini. Every file written on a lesson's behalf must
 // lie inside its tree once symlinks are followed. Set once at start-up; while it is unset
 // (the file layer's own tests) writes are not confined to a folder.
+// A lesson folder the user cannot write, or one under $XDG_DATA_DIRS (an installed lesson),
+// keeps its written files in $XDG_DATA_HOME/kinetra/<lesson folder name>/ instead: writes of
+// the lesson's files land there (and only there), and a file there is read in place of the
+// lesson's own.
 void SetLessonRoot(std::string_view dir);
 void ClearLessonRoot();
 

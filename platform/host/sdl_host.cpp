@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/files/encoding.h"
 #include "platform/gfx/canvas.h"
+#include "platform/host/window_scale.h"
 
 namespace kinetra {
 namespace {
@@ -105,8 +106,12 @@ SdlHost::SdlHost(SdlOptions options)
         throw Error(
             "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth,
-                               kInitialHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    float displayDpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &displayDpi, nullptr) != 0) displayDpi = 0;
+    scale_ = ChooseWindowScale(SDL_getenv("KINETRA_SCALE"), SDL_getenv("GDK_SCALE"), displayDpi);
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               ToScreen(kInitialWidth), ToScreen(kInitialHeight),
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (window_ == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
@@ -200,7 +205,8 @@ void SdlHost::Handle(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             if (event.motion.windowID != windowId_) break;
             Deliver([&] {
-                events.MouseMove(ShiftFromMod(SDL_GetModState()), event.motion.x, event.motion.y);
+                events.MouseMove(ShiftFromMod(SDL_GetModState()), ToPage(event.motion.x),
+                                 ToPage(event.motion.y));
             });
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -210,9 +216,13 @@ void SdlHost::Handle(const SDL_Event& event) {
                 break;
             const ShiftState shift = ShiftFromMod(SDL_GetModState());
             if (event.type == SDL_MOUSEBUTTONDOWN)
-                Deliver([&] { events.MouseDown(button, shift, event.button.x, event.button.y); });
+                Deliver([&] {
+                    events.MouseDown(button, shift, ToPage(event.button.x), ToPage(event.button.y));
+                });
             else
-                Deliver([&] { events.MouseUp(button, shift, event.button.x, event.button.y); });
+                Deliver([&] {
+                    events.MouseUp(button, shift, ToPage(event.button.x), ToPage(event.button.y));
+                });
             break;
         }
         case SDL_KEYUP: {
@@ -235,8 +245,8 @@ void SdlHost::HandleWindowEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             wholeFramePending_ = true;
-            const int width = event.window.data1;
-            const int height = event.window.data2;
+            const int width = ToPageSize(event.window.data1);
+            const int height = ToPageSize(event.window.data2);
             if (width == client_.Width() && height == client_.Height()) break;
             SetClientSize(width, height);
             Deliver([&] { events.FormResize(); });
@@ -265,6 +275,10 @@ void SdlHost::Present(bool wholeFrame) {
     if (surface != lastSurface_ || wholeFramePending_) wholeFrame = true;
     lastSurface_ = surface;
     wholeFramePending_ = false;
+    if (scale_ != 1.0) {
+        PresentScaled(surface);
+        return;
+    }
     const int width = std::min(surface->w, client_.Width());
     const int height = std::min(surface->h, client_.Height());
 
@@ -303,6 +317,32 @@ void SdlHost::Present(bool wholeFrame) {
     }
 }
 
+// Each page pixel becomes a block of screen pixels (nearest neighbour: edges stay sharp).
+void SdlHost::PresentScaled(SDL_Surface* surface) {
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(client_.Row(0), client_.Width(), client_.Height(), 32,
+                                           client_.Width() * 4, SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_Rect target{0, 0, ToScreen(client_.Width()), ToScreen(client_.Height())};
+    SDL_BlitScaled(source, nullptr, surface, &target);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window_);
+}
+
+int SdlHost::ToScreen(int pagePixels) const {
+    return static_cast<int>(std::lround(pagePixels * scale_));
+}
+
+int SdlHost::ToPage(int screenPixels) const {
+    return static_cast<int>(std::floor(screenPixels / scale_));
+}
+
+// A size in whole page pixels: the inverse of ToScreen, so a window keeps its page size.
+int SdlHost::ToPageSize(int screenPixels) const {
+    return static_cast<int>(std::lround(screenPixels / scale_));
+}
+
 gfx::Canvas& SdlHost::WindowCanvas() {
     return client_.Canvas();
 }
@@ -320,6 +360,10 @@ SdlHost::Borders SdlHost::FrameBorders() const {
                                  &borders.Right) != 0) {
         return Borders{};  // no window manager, no frame
     }
+    borders.Top = ToPageSize(borders.Top);
+    borders.Left = ToPageSize(borders.Left);
+    borders.Bottom = ToPageSize(borders.Bottom);
+    borders.Right = ToPageSize(borders.Right);
     return borders;
 }
 
@@ -341,16 +385,16 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
     const SDL_Rect usable = UsableBounds();
     // No window is larger than the usable desktop, so the window's and the page's buffers
     // stay screen-sized whatever a page setting asks for.
-    outerWidth = std::min(outerWidth, usable.w);
-    outerHeight = std::min(outerHeight, usable.h);
+    outerWidth = std::min(outerWidth, ToPageSize(usable.w));
+    outerHeight = std::min(outerHeight, ToPageSize(usable.h));
     int clientWidth = outerWidth;
     int clientHeight = outerHeight;
     if (maximize) {
         // The usable desktop; a window manager then maximises the window properly, and the
         // size it gives arrives as a resize.
-        clientWidth = usable.w;
-        clientHeight = usable.h;
-        SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
+        clientWidth = ToPageSize(usable.w);
+        clientHeight = ToPageSize(usable.h);
+        SDL_SetWindowSize(window_, std::max(usable.w, 1), std::max(usable.h, 1));
         SDL_SetWindowPosition(window_, usable.x, usable.y);
         SDL_MaximizeWindow(window_);
     } else {
@@ -363,7 +407,8 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
                         borders.Left + borders.Right + borders.Top + borders.Bottom == 0;
         pendingOuterWidth_ = outerWidth;
         pendingOuterHeight_ = outerHeight;
-        SDL_SetWindowSize(window_, std::max(clientWidth, 1), std::max(clientHeight, 1));
+        SDL_SetWindowSize(window_, std::max(ToScreen(clientWidth), 1),
+                          std::max(ToScreen(clientHeight), 1));
     }
     SetClientSize(clientWidth, clientHeight);
 }
@@ -380,8 +425,9 @@ void SdlHost::ApplyPendingOuterSize() {
     const Borders borders = FrameBorders();
     if (borders.Left + borders.Right + borders.Top + borders.Bottom == 0) return;
     outerPending_ = false;
-    SDL_SetWindowSize(window_, std::max(pendingOuterWidth_ - borders.Left - borders.Right, 1),
-                      std::max(pendingOuterHeight_ - borders.Top - borders.Bottom, 1));
+    SDL_SetWindowSize(window_,
+                      std::max(ToScreen(pendingOuterWidth_ - borders.Left - borders.Right), 1),
+                      std::max(ToScreen(pendingOuterHeight_ - borders.Top - borders.Bottom), 1));
 }
 
 void SdlHost::SetCaption(const std::string& text) {

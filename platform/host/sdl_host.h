@@ -93,6 +93,11 @@ class SdlHost : public Host {
     // The desktop a window may cover on the window's display.
     SDL_Rect UsableBounds() const;
     void PresentIfDrawn();
+    void PresentScaled(SDL_Surface* surface);
+    // Between the page's pixels (what the engine draws and hears of) and the screen's.
+    int ToScreen(int pagePixels) const;
+    int ToPage(int screenPixels) const;
+    int ToPageSize(int screenPixels) const;
 
     SdlOptions options_;
     WindowDispatch dispatch_;
@@ -101,6 +106,8 @@ class SdlHost : public Host {
     std::array<SDL_Cursor*, 3> cursors_{};
     Cursor cursor_ = Cursor::Arrow;
     gfx::Bitmap client_;
+    // Screen pixels for each page pixel; 1 keeps the page's pixels as they are.
+    double scale_ = 1.0;
     BorderStyle border_ = BorderStyle::None;
     bool shown_ = false;
     // The outer size a page setting asked for, until the window manager's frame is known.

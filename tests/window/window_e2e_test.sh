@@ -48,10 +48,11 @@ wait_until() {
 
 # --- the command line, no display needed -----------------------------------------------
 out=$("$kinetra" --help)
-[ $? -eq 0 ] && [[ $out == *"usage: kinetra [LESSON_DIR]"* ]] && pass "--help" || fail "--help: $out"
+[ $? -eq 0 ] && [[ $out == *"usage: kinetra [LESSON_DIR | LESSON_DIR/Start.ini]"* ]] && pass "--help" || fail "--help: $out"
 out=$("$kinetra" --version)
 [ $? -eq 0 ] && [[ $out =~ ^kinetra\ [0-9]+\.[0-9]+ ]] && pass "--version" || fail "--version: $out"
-for args in "--bogus" "$work $work" "$work/missing"; do
+echo "not a lesson" >"$work/notes.txt"
+for args in "--bogus" "$work $work" "$work/missing" "$work/notes.txt"; do
     # shellcheck disable=SC2086
     "$kinetra" $args >/dev/null 2>&1
     status=$?
@@ -61,6 +62,11 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window" 2>&1)
 status=$?
 [ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "no display: one line, status 1" ||
     fail "without a display: status $status, '$out'"
+# "Open with" hands over the lesson's Start.ini: it is taken as the lesson, not bad usage.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window/Start.ini" 2>&1)
+status=$?
+[ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "a Start.ini names its lesson" ||
+    fail "kinetra Start.ini: status $status, '$out'"
 
 # --- a virtual X server of our own -------------------------------------------------------
 # Xvfb names its display on the pipe once it accepts clients; the read waits for that line
@@ -249,6 +255,64 @@ kill -TERM "$kinetra_pid"
 ends_with_status 0 "the screen-sized window ends in order"
 grep -q . "$huge.err" && fail "larger than the screen: $(cat "$huge.err")" ||
     pass "larger than the screen: no error"
+
+# --- the keyboard, in the window: the keyboard lesson test's pictures ---------------------
+press() {
+    timeout "$patience" xdotool windowfocus --sync "$1" key "$2"
+}
+# Shift held as a key of its own, as a user does (xdotool's "shift+Tab" reaches SDL without
+# the Shift state).
+shift_tab() {
+    timeout "$patience" xdotool windowfocus --sync "$1" keydown Shift_L key Tab keyup Shift_L
+}
+printed_pages() {
+    [ -f "$work/keys.pdf" ] && [[ $(pdfinfo "$work/keys.pdf" 2>/dev/null) == *"Pages:"*" $1"* ]]
+}
+keys_expected=$(lesson keyboard keys-expected)
+"$play" --out "$keys_expected" --actions "$lessons/keyboard/actions" "$keys_expected" >/dev/null
+dir=$(lesson keyboard keys)
+KINETRA_PRINT_TO=$work/keys.pdf start "$dir" "$dir"
+win=$(window_of)
+press "$win" Return
+press "$win" space
+same_picture "$win" "$keys_expected/untouched.png" "no focus ring before the first Tab"
+press "$win" Tab
+same_picture "$win" "$keys_expected/first.png" "Tab rings the first button"
+# Each key waits for what it shows: SDL drops a key's release that a quick press of the
+# same key follows, taking them for the key's auto-repeat.
+shift_tab "$win"
+same_picture "$win" "$keys_expected/last.png" "Shift+Tab goes back round to the last button"
+shift_tab "$win"
+same_picture "$win" "$keys_expected/second.png" "Shift+Tab goes on backwards"
+press "$win" space
+wait_until printed_pages 1 && pass "Space clicks the focused button" ||
+    fail "the page Space prints did not arrive"
+press "$win" Tab
+press "$win" Return
+wait_until printed_pages 3 && pass "Enter clicks the focused button" ||
+    fail "the two pages Enter prints did not arrive"
+press "$win" Tab
+press "$win" Return
+same_picture "$win" "$keys_expected/page2.png" "Enter on the focused button opens the next page"
+press "$win" Tab
+press "$win" Return
+ends_with_status 0 "Enter on the focused button ends the lesson"
+grep -q . "$dir.err" && fail "keyboard: $(cat "$dir.err")" || pass "keyboard: no message, no error"
+
+# --- a high-density screen: at scale 2 each page pixel is a block of 2 x 2 ------------------
+dir=$(lesson window hidpi)
+KINETRA_SCALE=2 KINETRA_PRINT_TO=$work/hidpi.pdf start "$dir" "$dir"
+win=$(window_of)
+geometry=$(xdotool getwindowgeometry "$win")
+[[ $geometry == *"Geometry: 1000x720"* ]] && pass "scale 2: the window is twice the page's size" ||
+    fail "scale 2: window geometry: $geometry"
+convert "$expected/page1.png" -sample 200% "$work/page1-x2.png"
+convert "$expected/page2.png" -sample 200% "$work/page2-x2.png"
+same_picture "$win" "$work/page1-x2.png" "scale 2: the page, each pixel doubled"
+xdotool mousemove --window "$win" 260 600 click 1
+same_picture "$win" "$work/page2-x2.png" "scale 2: a click lands on the button it shows"
+alt_x "$win"
+ends_with_status 0 "scale 2: Alt+X ends the program"
 
 # --- the start-up messages ------------------------------------------------------------------
 empty=$work/empty

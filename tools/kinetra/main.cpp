@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: kinetra [LESSON_DIR]\n"
+    "usage: kinetra [LESSON_DIR | LESSON_DIR/Start.ini]\n"
     "\n"
     "Plays the lesson whose script Start.ini names, in a window. Start.ini lies beside the\n"
     "kinetra program, or in LESSON_DIR when one is given. Alt+X ends the program.\n"
@@ -27,9 +28,11 @@ const char* const kUsage =
     "  KINETRA_PRINT_TO=FILE.pdf  printed pages go to this PDF file (one page for each\n"
     "                             print) instead of the default printer\n"
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
-    "                             instead of being shown in a message box\n";
+    "                             instead of being shown in a message box\n"
+    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's)\n";
 
 constexpr int kStatusBadUsage = 2;
+constexpr std::string_view kStartIniName = "start.ini";
 
 // The folder of the running program, where Start.ini is looked for by default.
 std::string ProgramDir(const char* argv0) {
@@ -37,6 +40,16 @@ std::string ProgramDir(const char* argv0) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) self = std::filesystem::absolute(argv0, error);
     return self.parent_path().string();
+}
+
+// A file manager's "Open with" hands over the lesson's Start.ini rather than its folder.
+bool IsStartIni(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::string name = path.filename().string();
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == kStartIniName;
 }
 
 std::string Environment(const char* name) {
@@ -71,9 +84,12 @@ int main(int argc, char** argv) {
         }
         lessonDir = arg;
     }
+    if (IsStartIni(lessonDir)) {
+        lessonDir = std::filesystem::absolute(lessonDir).parent_path().string();
+    }
     std::error_code notAFolder;
     if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir, notAFolder)) {
-        std::cerr << "kinetra: " << lessonDir << " is not a folder\n";
+        std::cerr << "kinetra: " << lessonDir << " is neither a folder nor a lesson's Start.ini\n";
         return kStatusBadUsage;
     }
 

@@ -1,8 +1,7 @@
 #include "tools/kinetra-lint/lint.h"
 
-#include <utility>
-
 #include "platform/error.h"
+#include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
 #include "tools/kinetra-lint/lesson_context.h"
 
@@ -21,7 +20,8 @@ std::string LessonContext::Shown(const std::string& name) const {
 }
 
 void LessonContext::Report(const std::string& file, int line, Severity level, std::string message) {
-    Findings.push_back(Finding{file, line, level, std::move(message)});
+    // Names and the player's own error texts come as Windows-1252; the report is UTF-8.
+    Findings.push_back(Finding{file, line, level, Cp1252ToUtf8(message)});
 }
 
 void LessonContext::AddScript(const std::string& name) {

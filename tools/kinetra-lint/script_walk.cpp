@@ -17,6 +17,7 @@
 #include "script/attributes.h"
 #include "script/small_functions.h"
 #include "tools/kinetra-lint/lesson_context.h"
+#include "tools/kinetra-lint/rdi_checks.h"
 
 namespace kinetra::lint {
 namespace {
@@ -133,6 +134,7 @@ class ScriptChecker {
                        " does not exist; put it in the lesson folder or correct the name");
             return;
         }
+        if (!lesson_.DataFilesChecked.insert(ResolvePath(rdi)).second) return;
         RecordingPlayer player;
         std::unique_ptr<TRandomDataObject> box;
         try {
@@ -144,11 +146,21 @@ class ScriptChecker {
                 "random data file " + name + " cannot be read: " + e.what() + "; correct the file");
             return;
         }
+        bool sourcesThere = true;
         for (const std::string& path : player.Files) {
             if (FileExists(path)) continue;
+            sourcesThere = false;
             Report(line, Severity::Error,
                    "file " + box->SourceFile + " named by random data file " + name +
                        " does not exist; put it in the lesson folder or correct the name");
+        }
+        if ((box->BoxMode == RandomBoxMode::MidiFile || box->BoxMode == RandomBoxMode::Examples) &&
+            sourcesThere && !player.Files.empty()) {
+            const std::string rdiShown = lesson_.Shown(RemoveFileExt(name) + ".RDI");
+            CheckMidiEntries(*box, rdi, player.Files.front(), lesson_.Shown(box->SourceFile),
+                             [&](int entryLine, const std::string& message) {
+                                 lesson_.Report(rdiShown, entryLine, Severity::Error, message);
+                             });
         }
         for (const TRandomEntry* entry : box->Entries)
             if (const auto* picture = dynamic_cast<const TPictData*>(entry))

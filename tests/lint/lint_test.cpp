@@ -173,7 +173,7 @@ const std::string kOneBarMidi = std::string(
     "\0\xff\x2f\0",
     36);
 
-const LessonCase kMusicCases[] = {
+const LessonCase kDataFileCases[] = {
     {"examples_in_range",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", kExercisePage},
@@ -209,6 +209,22 @@ const LessonCase kMusicCases[] = {
       {"t.rdi", "<RANDOM TYPE=\"MEX\" FILE=\"fehlt.bsp\">\n"}},
      {"a.txt:3: error: file FEHLT.BSP named by random data file t.rdi does not exist; put it in "
       "the lesson folder or correct the name"}},
+    {"svg_refused_and_outside_the_subset",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<PICTURE ID=\"2\" NAME=\"zu.svg\">\n"
+       "<PICTURE ID=\"3\" NAME=\"kreis.svg\">\n<PICTURE ID=\"4\" NAME=\"zu.svg\">\n</PAGE>\n"},
+      {"zu.svg",
+       "<svg viewBox=\"0 0 1 1\">\n"
+       "<rect class=\"fil0\" x=\"2147483647\" y=\"0\" width=\"1\" height=\"1\"/>\n"},
+      {"kreis.svg",
+       "<svg viewBox=\"0 0 10 10\">\n<circle cx=\"5\" cy=\"5\" r=\"2\"/>\n"
+       "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>\n"}},
+     {"zu.svg: error: SVG file zu.svg is refused by the reader: Fehler bei Bereichspr\u00fcfung; "
+      "save it again with one shape "
+      "a line (rect, path, text, ellipse)",
+      "kreis.svg:2: warning: this circle shape is outside the SVG subset the player draws and is "
+      "left out; convert it to a path"}},
     {"midi_bars_in_range",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", kExercisePage},
@@ -235,7 +251,7 @@ const LessonCase kMusicCases[] = {
       "fehlt; correct or replace it"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Music, BrokenLesson, testing::ValuesIn(kMusicCases));
+INSTANTIATE_TEST_SUITE_P(DataFiles, BrokenLesson, testing::ValuesIn(kDataFileCases));
 
 INSTANTIATE_TEST_SUITE_P(Lessons, BrokenLesson, testing::ValuesIn(kCases));
 

@@ -14,7 +14,7 @@ struct LessonContext {
     std::vector<Finding> Findings;
     std::vector<std::string> Scripts;        // names as a script or Start.ini writes them
     std::set<std::string> ScriptsSeen;       // resolved paths
-    std::set<std::string> DataFilesChecked;  // resolved paths of RDI files
+    std::set<std::string> DataFilesChecked;  // resolved paths of RDI and SVG files
 
     // The lesson's path for a name a script writes, as the player forms it.
     std::string PathOf(const std::string& name) const { return Dir + "\\" + name; }

@@ -18,6 +18,7 @@
 #include "script/small_functions.h"
 #include "tools/kinetra-lint/lesson_context.h"
 #include "tools/kinetra-lint/rdi_checks.h"
+#include "tools/kinetra-lint/svg_checks.h"
 
 namespace kinetra::lint {
 namespace {
@@ -124,6 +125,17 @@ class ScriptChecker {
                what + " file " + (name.empty() ? std::string("(no name)") : name) +
                    " does not exist; put it in the lesson folder or correct the name");
         return false;
+    }
+
+    void CheckPicture(const std::string& name, int line) {
+        if (!RequireFile(name, line, "picture")) return;
+        if (UpperCase(FileExtension(name)) != ".SVG") return;
+        const std::string path = lesson_.PathOf(name);
+        if (!lesson_.DataFilesChecked.insert(ResolvePath(path)).second) return;
+        const std::string shown = lesson_.Shown(name);
+        CheckSvgFile(path, shown, [&](int svgLine, bool error, const std::string& message) {
+            lesson_.Report(shown, svgLine, error ? Severity::Error : Severity::Warning, message);
+        });
     }
 
     void CheckRandomData(const std::string& name, int line, const std::string& tag) {
@@ -256,7 +268,7 @@ class ScriptChecker {
             case ElementKind::RandomPicture:
             case ElementKind::Animation:
             case ElementKind::MemoryGame:
-                RequireFile(ReadStrAttr("NAME=\"", line, ""), number, "picture");
+                CheckPicture(ReadStrAttr("NAME=\"", line, ""), number);
                 break;
             case ElementKind::Background:
                 RequireFile(ReadStrAttr("FILE=\"", line, ""), number, "background picture");

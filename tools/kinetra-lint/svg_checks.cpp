@@ -14,8 +14,14 @@ namespace {
 constexpr int kTrialSize = 64;
 
 // Drawing elements that a drawing program may write and the subset leaves out.
-constexpr std::string_view kShapesOutside[] = {"<CIRCLE",  "<LINE",  "<POLYLINE",
-                                               "<POLYGON", "<IMAGE", "<USE"};
+struct ShapeOutside {
+    std::string_view Tag;  // in capitals, as the search compares
+    const char* Name;
+};
+constexpr ShapeOutside kShapesOutside[] = {
+    {"<CIRCLE", "circle"},   {"<LINE", "line"},   {"<POLYLINE", "polyline"},
+    {"<POLYGON", "polygon"}, {"<IMAGE", "image"}, {"<USE", "use"},
+};
 
 }  // namespace
 

@@ -144,6 +144,13 @@ const LessonCase kCases[] = {
       "quote",
       "a.txt:7: warning: the text has no \\0 at its end; end it with \\0 before the closing "
       "quote"}},
+    {"utf8_script",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"gro\xc3\x9f\\0\">\n"
+       "<TEXT ID=\"2\" TEXT=\"gr\xfcn \xc3\\0\">\n</PAGE>\n"}},
+     {"a.txt:3: warning: the script holds UTF-8 text, which the player reads as Windows-1252, so "
+      "umlauts show as two odd characters; save the script as Windows-1252"}},
     {"unreadable_number",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", "<PAGE ID=\"1\">\n<RUN>\n<OPEN PAGE=\"99999999999\">\n</RUN>\n</PAGE>\n"}},

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/block_index.h"
@@ -51,6 +52,32 @@ std::string IdText(const std::string& line) {
     return ReadStrAttr("ID=\"", copy, "");
 }
 
+// True when the line's bytes above 127 all form UTF-8 sequences, and there is one: text saved
+// as UTF-8, which the player reads as Windows-1252 (two odd characters for each umlaut).
+bool LooksLikeUtf8(std::string_view line) {
+    bool multiByte = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        std::size_t length = 1;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        else if (lead >= 0x80)
+            return false;
+        if (length > 1) {
+            if (i + length > line.size()) return false;
+            for (std::size_t k = 1; k < length; ++k)
+                if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return false;
+            multiByte = true;
+        }
+        i += length;
+    }
+    return multiByte;
+}
+
 class ScriptChecker {
   public:
     ScriptChecker(LessonContext& lesson, const std::string& file)
@@ -83,6 +110,12 @@ class ScriptChecker {
         bool inDefinition = false;
         while (reader.ReadLine(text)) {
             ++number;
+            if (!utf8Reported_ && LooksLikeUtf8(text)) {
+                utf8Reported_ = true;
+                Report(number, Severity::Warning,
+                       "the script holds UTF-8 text, which the player reads as Windows-1252, so "
+                       "umlauts show as two odd characters; save the script as Windows-1252");
+            }
             TrimLeadingBlanks(text);
             if (text.empty()) continue;
             if (inDefinition) {
@@ -358,6 +391,7 @@ class ScriptChecker {
     Section section_ = Section::Outside;
     bool randomPages_ = false;
     bool startPageSwitch_ = false;
+    bool utf8Reported_ = false;
     std::map<int, int> pages_;  // page ID -> line number of its first <PAGE line
     std::set<int> opened_;
     std::set<int> randomChoices_;

@@ -144,6 +144,17 @@ const LessonCase kCases[] = {
       "quote",
       "a.txt:7: warning: the text has no \\0 at its end; end it with \\0 before the closing "
       "quote"}},
+    {"value_holds_another_tag",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"Das <PICTURE-Element\\0\">\n"
+       "<TEXT ID=\"2\" TEXT=\"Tipp: <TEXT\\0\">\n<RUN>\n"
+       "<EXECUTE ID=\"1\" DO=\"SetText\" COMMAND=\"<OPEN wird nicht gebraucht\">\n"
+       "</RUN>\n</PAGE>\n"}},
+     {"a.txt:3: warning: a value on this line holds the text of another tag, so the player reads "
+      "the line as that tag; change the value's words",
+      "a.txt:6: warning: a value on this line holds the text of another command, so the player "
+      "runs that command; change the value's words"}},
     {"utf8_script",
      {{"Start.ini", "a.txt\n"},
       {"a.txt",

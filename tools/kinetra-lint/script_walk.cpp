@@ -78,6 +78,26 @@ bool LooksLikeUtf8(std::string_view line) {
     return multiByte;
 }
 
+// The line with every quoted value emptied: what the tag search would see if no value held
+// tag text.
+std::string WithoutValues(const std::string& line) {
+    std::string bare;
+    bool inValue = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inValue) {
+            if (c == '"') {
+                inValue = false;
+                bare += c;
+            }
+            continue;
+        }
+        bare += c;
+        if (c == '"' && i > 0 && line[i - 1] == '=') inValue = true;
+    }
+    return bare;
+}
+
 class ScriptChecker {
   public:
     ScriptChecker(LessonContext& lesson, const std::string& file)
@@ -270,6 +290,12 @@ class ScriptChecker {
             return;
         }
         if (kind == ElementKind::None) return;
+        if (ClassifyElementLine(WithoutValues(line)) != kind) {
+            Report(at.Number, Severity::Warning,
+                   "a value on this line holds the text of another tag, so the player reads the "
+                   "line as that tag; change the value's words");
+            return;
+        }
         const std::string idText = IdText(line);
         if (idText.size() > 1 && idText[0] == '0') {
             Report(at.Number, Severity::Warning,
@@ -335,7 +361,14 @@ class ScriptChecker {
 
     void CheckCommand(const ScriptLine& at) {
         std::string line = at.Text;
-        switch (ClassifyCommandLine(line)) {
+        const CommandCode code = ClassifyCommandLine(line);
+        if (code != CommandCode::None && ClassifyCommandLine(WithoutValues(line)) != code) {
+            Report(at.Number, Severity::Warning,
+                   "a value on this line holds the text of another command, so the player runs "
+                   "that command; change the value's words");
+            return;
+        }
+        switch (code) {
             case CommandCode::Open: {
                 const int page = ReadIntAttr("PAGE=\"", line, 1);
                 opened_.insert(page);

@@ -200,6 +200,20 @@ const LessonCase kDataFileCases[] = {
        "<ADDMIDI NAME=\"a\" EXAMPLE=\"1\" START=\"1\" NMSG=\"2\" NMSGFOREASY=\"2\">\n"},
       {"t.bsp", kExamples}},
      {}},
+    {"answer_no_button_gives",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<RANDOMBOX ID=\"4\" FILE=\"t.rdi\">\n<RUN>\n"
+       "<RANDOMEXECUTE NEXT ID=\"4\">\n</RUN>\n</PAGE>\n"
+       "<SUB ID=\"5\">\n<RUN>\n<RANDOMEXECUTE CHECK VALUE=\"3\" ID=\"4\">\n</RUN>\n</SUB>\n"},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MEX\" FILE=\"t.bsp\">\n"
+       "<ADDMIDI NAME=\"a\" ANSWER=\"3\" EXAMPLE=\"1\" NMSG=\"2\" NMSGFOREASY=\"0\">\n"
+       "<ADDMIDI NAME=\"b\" ANSWER=\"4\" EXAMPLE=\"1\" NMSG=\"2\" NMSGFOREASY=\"0\">\n"},
+      {"t.bsp", kExamples}},
+     {"t.rdi:3: warning: ANSWER=\"4\" is given by no <RANDOMEXECUTE CHECK VALUE=\"4\"> in a.txt, "
+      "so this exercise cannot be answered right; add a button that checks it or correct the "
+      "answer"}},
     {"example_entries_outside",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", kExercisePage},

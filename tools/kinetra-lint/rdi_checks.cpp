@@ -22,19 +22,6 @@ constexpr std::uint8_t kNoteOff = 128;
 constexpr std::uint8_t kNoteOn = 144;
 constexpr std::int64_t kSixteenthsPerBeat = 2;
 
-// The lines the RDI reader takes as entries, in the same order and by the same test.
-std::vector<int> EntryLines(const std::string& rdiPath) {
-    std::vector<int> numbers;
-    LineReader reader(rdiPath);
-    std::string line;
-    for (int number = 1; reader.ReadLine(line); ++number) {
-        line = UpperCase(line);
-        TrimLeadingBlanks(line);
-        if (line.starts_with("<ADDMIDI")) numbers.push_back(number);
-    }
-    return numbers;
-}
-
 std::string Text(std::int64_t value) {
     return IntToText(value);
 }
@@ -108,10 +95,24 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
+// By the same test as the RDI reader's.
+std::vector<int> EntryLineNumbers(const std::string& rdiPath, RandomBoxMode mode) {
+    const char* const tag = mode == RandomBoxMode::Pictures ? "<ADDPICTURE" : "<ADDMIDI";
+    std::vector<int> numbers;
+    LineReader reader(rdiPath);
+    std::string line;
+    for (int number = 1; reader.ReadLine(line); ++number) {
+        line = UpperCase(line);
+        TrimLeadingBlanks(line);
+        if (line.starts_with(tag)) numbers.push_back(number);
+    }
+    return numbers;
+}
+
 void CheckMidiEntries(const TRandomDataObject& box, const std::string& rdiPath,
                       const std::string& sourcePath, const std::string& sourceShown,
                       const EntryReport& report) {
-    const std::vector<int> lines = EntryLines(rdiPath);
+    const std::vector<int> lines = EntryLineNumbers(rdiPath, box.BoxMode);
     const std::string& source = sourceShown;
     TZubList<TExample> examples;
     sound::SmfFile midi;

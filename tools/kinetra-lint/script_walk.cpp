@@ -120,6 +120,7 @@ class ScriptChecker {
             }
         }
         if (!randomPages_) ReportUnreachedPages();
+        ReportAnswersNeverGiven();
     }
 
   private:
@@ -227,9 +228,19 @@ class ScriptChecker {
                                  lesson_.Report(rdiShown, entryLine, Severity::Error, message);
                              });
         }
-        for (const TRandomEntry* entry : box->Entries)
-            if (const auto* picture = dynamic_cast<const TPictData*>(entry))
+        const std::vector<int> entryLines = EntryLineNumbers(rdi, box->BoxMode);
+        const std::string rdiShown = lesson_.Shown(RemoveFileExt(name) + ".RDI");
+        std::size_t at = 0;
+        for (const TRandomEntry* entry : box->Entries) {
+            const int entryLine = at < entryLines.size() ? entryLines[at] : 0;
+            ++at;
+            if (const auto* picture = dynamic_cast<const TPictData*>(entry)) {
                 randomChoices_.insert(picture->Page);
+                answers_.push_back(Answer{rdiShown, entryLine, picture->Answer});
+            } else if (const auto* midi = dynamic_cast<const TMidiData*>(entry)) {
+                answers_.push_back(Answer{rdiShown, entryLine, midi->Answer});
+            }
+        }
     }
 
     void CheckLine(const std::vector<std::string>& texts) {
@@ -393,6 +404,10 @@ class ScriptChecker {
                 break;
             }
             case CommandCode::WriteIni: startPageSwitch_ = true; break;
+            case CommandCode::RandomExecute:
+                if (ClassifyRandomOperation(line) == RandomOperation::Check)
+                    checkValues_.insert(ReadIntAttr("VALUE=\"", line, 0));
+                break;
             case CommandCode::MidiLoad:
                 RequireFile(ReadStrAttr("FILE=\"", line, ""), at.Number, "MIDI");
                 break;
@@ -400,6 +415,21 @@ class ScriptChecker {
                 RequireFile(ReadStrAttr("FILE=\"", line, ""), at.Number, "audio");
                 break;
             default: break;
+        }
+    }
+
+    // An exercise whose right answer no CHECK button gives can never be solved. A script that
+    // checks no answer at all uses its exercises for listening only.
+    void ReportAnswersNeverGiven() {
+        if (checkValues_.empty()) return;
+        for (const Answer& answer : answers_) {
+            if (checkValues_.contains(answer.Value)) continue;
+            lesson_.Report(answer.RdiShown, answer.Line, Severity::Warning,
+                           "ANSWER=\"" + IntToText(answer.Value) +
+                               "\" is given by no <RANDOMEXECUTE CHECK VALUE=\"" +
+                               IntToText(answer.Value) + "\"> in " + shown_ +
+                               ", so this exercise cannot be answered right; add a button "
+                               "that checks it or correct the answer");
         }
     }
 
@@ -428,6 +458,13 @@ class ScriptChecker {
     std::map<int, int> pages_;  // page ID -> line number of its first <PAGE line
     std::set<int> opened_;
     std::set<int> randomChoices_;
+    struct Answer {
+        std::string RdiShown;
+        int Line;
+        std::int32_t Value;
+    };
+    std::vector<Answer> answers_;
+    std::set<std::int32_t> checkValues_;
 };
 
 }  // namespace

@@ -68,7 +68,10 @@ std::vector<Finding> CheckLesson(const std::string& lessonDir) {
 
 std::string FormatFinding(const Finding& finding) {
     std::string text = finding.File;
-    if (finding.Line > 0) text += ":" + std::to_string(finding.Line);
+    if (finding.Line > 0) {
+        text += ':';
+        text += std::to_string(finding.Line);
+    }
     text += finding.Level == Severity::Error ? ": error: " : ": warning: ";
     return text + finding.Message;
 }

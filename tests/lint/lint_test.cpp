@@ -1,0 +1,302 @@
+// The checker on small broken lessons, each expecting its exact report, and on the demo
+// lessons, which must come out clean.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/kinetra-lint/lint.h"
+
+namespace kinetra::lint {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+struct LessonCase {
+    const char* Name;
+    Files LessonFiles;
+    std::vector<std::string> Expected;
+};
+
+// A page that any case can start from: page 1 opens nothing and needs nothing.
+const std::string kPlainPage = "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n";
+
+fs::path WriteLesson(const std::string& name, const Files& files) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("kinetra_lint_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& [file, content] : files)
+        std::ofstream(dir / file, std::ios::binary) << content;
+    return dir;
+}
+
+std::vector<std::string> Report(const fs::path& dir) {
+    std::vector<std::string> lines;
+    for (const Finding& finding : CheckLesson(dir.string()))
+        lines.push_back(FormatFinding(finding));
+    return lines;
+}
+
+class BrokenLesson : public testing::TestWithParam<LessonCase> {};
+
+TEST_P(BrokenLesson, ReportsEachProblemAtItsLine) {
+    const LessonCase& c = GetParam();
+    EXPECT_EQ(Report(WriteLesson(c.Name, c.LessonFiles)), c.Expected);
+}
+
+const LessonCase kCases[] = {
+    {"no_start_file",
+     {{"a.txt", kPlainPage}},
+     {"Start.ini: error: the lesson folder has no Start.ini; create it with the name of the "
+      "lesson's script on its first line"}},
+    {"missing_script",
+     {{"Start.ini", "Kurs.txt\n"}},
+     {"Start.ini:1: error: script file Kurs.txt does not exist; put it in the lesson folder or "
+      "correct the name"}},
+    {"names_found_without_case",
+     {{"Start.ini", "KURS.TXT\n"},
+      {"kurs.txt", "<PAGE ID=\"1\">\n<FIRST>\n<PICTURE ID=\"2\" NAME=\"BILD.JPG\">\n</PAGE>\n"},
+      {"Bild.jpg", "x"}},
+     {}},
+    {"missing_files",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n"
+       "<FIRST>\n"
+       "   <PICTURE ID=\"2\" X=\"1\" NAME=\"Klavier.jpg\">\n"
+       "   <BACKGROUND FILE=\"Wand.bmp\">\n"
+       "   <SCRIPTBOX ID=\"3\" FILE=\"Box.txt\">\n"
+       "   <RANDOMBOX ID=\"4\" FILE=\"Terzen.rdi\">\n"
+       "   <RAMBOX ID=\"5\" FILE=\"Neu.txt\">\n"
+       "<RUN>\n"
+       "   <MIDILOAD FILE=\"Terz.mid\">\n"
+       "   <PLAYWAVE FILE=\"Ton.wav\">\n"
+       "</RUN>\n"
+       "</PAGE>\n"}},
+     {"a.txt:3: error: picture file Klavier.jpg does not exist; put it in the lesson folder or "
+      "correct the name",
+      "a.txt:4: error: background picture file Wand.bmp does not exist; put it in the lesson "
+      "folder or correct the name",
+      "a.txt:5: error: script-box script file Box.txt does not exist; put it in the lesson "
+      "folder or correct the name",
+      "a.txt:6: error: random data file Terzen.rdi named by <RANDOMBOX> does not exist; put it "
+      "in the lesson folder or correct the name",
+      "a.txt:9: error: MIDI file Terz.mid does not exist; put it in the lesson folder or correct "
+      "the name",
+      "a.txt:10: error: audio file Ton.wav does not exist; put it in the lesson folder or "
+      "correct the name"}},
+    {"script_box_script_checked",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", "<PAGE ID=\"1\">\n<FIRST>\n<SCRIPTBOX ID=\"3\" FILE=\"box.txt\">\n</PAGE>\n"},
+      {"box.txt", "<PAGE ID=\"1\">\n<RUN>\n<OPEN PAGE=\"4\">\n</RUN>\n</PAGE>\n"}},
+     {"box.txt:3: error: <OPEN> names page 4, which the script does not have; add the page or "
+      "correct the number"}},
+    {"missing_blocks",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n"
+       "<FIRST>\n"
+       "<TXTBTTN ID=\"10\" TEXT=\"Weiter\\0\">\n"
+       "<BTTN ID=\"11\" NAME=\"k.bmp\">\n"
+       "<EVENTBOX ID=\"80\">\n"
+       "<RUN>\n"
+       "<EXECUTE ID=\"80\" DO=\"ExecuteEventBox\">\n"
+       "<OPEN PAGE=\"2\">\n"
+       "</RUN>\n"
+       "</PAGE>\n"
+       "<SUB ID=\"11\">\n<RUN>\n</RUN>\n</SUB>\n"},
+      {"k.bmp", "x"}},
+     {"a.txt:3: error: the clickable element with ID 10 has no <SUB ID=\"10\"> block; add the "
+      "block that runs when it is clicked",
+      "a.txt:7: error: <EXECUTE> runs the event box 80, but there is no <SUB ID=\"80\"> block; "
+      "add the block or correct the ID",
+      "a.txt:8: error: <OPEN> names page 2, which the script does not have; add the page or "
+      "correct the number"}},
+    {"unreached_page_and_leading_zeros",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"07\" TEXT=\"a\\0\">\n<RUN>\n<OPEN PAGE=\"2\">\n"
+       "</RUN>\n</PAGE>\n"
+       "<PAGE ID=\"2\">\n<RUN>\n</RUN>\n</PAGE>\n"
+       "<PAGE ID=\"03\">\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:3: warning: element ID \"07\" has a leading zero, so its SUB block and commands are "
+      "looked up without it; write it without leading zeros",
+      "a.txt:12: warning: page ID \"03\" has a leading zero, so OPEN and buttons never find it; "
+      "write it without leading zeros",
+      "a.txt:12: warning: page 3 is never shown: no <OPEN>, button or random choice leads to it; "
+      "add an <OPEN PAGE=\"3\"> or remove the page"}},
+    {"text_without_end_marker",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n"
+       "<TEXT ID=\"1\" TEXT=\"eins \\n\n"
+       ",\"zwei\">\n"
+       "<TEXT ID=\"2\" TEXT=\"drei\\n\n"
+       ",\"vier\\0\">\n"
+       "<TEXT ID=\"3\" TEXT=\"f\xfcnf\">\n"
+       "</PAGE>\n"}},
+     {"a.txt:3: warning: the text has no \\0 at its end; end it with \\0 before the closing "
+      "quote",
+      "a.txt:7: warning: the text has no \\0 at its end; end it with \\0 before the closing "
+      "quote"}},
+    {"value_holds_another_tag",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"Das <PICTURE-Element\\0\">\n"
+       "<TEXT ID=\"2\" TEXT=\"Tipp: <TEXT\\0\">\n<RUN>\n"
+       "<EXECUTE ID=\"1\" DO=\"SetText\" COMMAND=\"<OPEN wird nicht gebraucht\">\n"
+       "</RUN>\n</PAGE>\n"}},
+     {"a.txt:3: warning: a value on this line holds the text of another tag, so the player reads "
+      "the line as that tag; change the value's words",
+      "a.txt:6: warning: a value on this line holds the text of another command, so the player "
+      "runs that command; change the value's words"}},
+    {"utf8_script",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"gro\xc3\x9f\\0\">\n"
+       "<TEXT ID=\"2\" TEXT=\"gr\xfcn \xc3\\0\">\n</PAGE>\n"}},
+     {"a.txt:3: warning: the script holds UTF-8 text, which the player reads as Windows-1252, so "
+      "umlauts show as two odd characters; save the script as Windows-1252"}},
+    {"unreadable_number",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", "<PAGE ID=\"1\">\n<RUN>\n<OPEN PAGE=\"99999999999\">\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:3: error: the player cannot read this line: '99999999999' ist kein g\u00fcltiger "
+      "Integerwert; correct the value"}},
+};
+
+// A page with a random exercise box reading t.rdi.
+const std::string kExercisePage =
+    "<PAGE ID=\"1\">\n<FIRST>\n<RANDOMBOX ID=\"4\" FILE=\"t.rdi\">\n</PAGE>\n";
+
+// One example of four events: two notes, C and E, on and off.
+const std::string kExamples =
+    "<EXAMPLE NAME=\"Terz\">\n"
+    "<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"60\" VALUE=\"90\">\n"
+    "<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"64\" VALUE=\"90\">\n"
+    "<NOTE TICKER=\"192\" STATUS=\"128\" KEY=\"60\" VALUE=\"0\">\n"
+    "<NOTE TICKER=\"192\" STATUS=\"128\" KEY=\"64\" VALUE=\"0\">\n"
+    "</EXAMPLE>\n";
+
+// Format 0, 96 ticks a quarter, one note of four quarters: one bar, 16 sixteenths long.
+const std::string kOneBarMidi = std::string(
+    "MThd\0\0\0\x06\0\0\0\x01\0\x60"
+    "MTrk\0\0\0\x0d"
+    "\0\x90\x3c\x40"
+    "\x83\x00\x80\x3c\0"
+    "\0\xff\x2f\0",
+    36);
+
+const LessonCase kDataFileCases[] = {
+    {"examples_in_range",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MEX\" FILE=\"t.bsp\" NREPEAT=\"3\" LOWESTKEY=\"60\">\n"
+       "<ADDMIDI NAME=\"a\" EXAMPLE=\"1\" START=\"1\" NMSG=\"2\" NMSGFOREASY=\"2\">\n"},
+      {"t.bsp", kExamples}},
+     {}},
+    {"answer_no_button_gives",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<RANDOMBOX ID=\"4\" FILE=\"t.rdi\">\n<RUN>\n"
+       "<RANDOMEXECUTE NEXT ID=\"4\">\n</RUN>\n</PAGE>\n"
+       "<SUB ID=\"5\">\n<RUN>\n<RANDOMEXECUTE CHECK VALUE=\"3\" ID=\"4\">\n</RUN>\n</SUB>\n"},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MEX\" FILE=\"t.bsp\">\n"
+       "<ADDMIDI NAME=\"a\" ANSWER=\"3\" EXAMPLE=\"1\" NMSG=\"2\" NMSGFOREASY=\"0\">\n"
+       "<ADDMIDI NAME=\"b\" ANSWER=\"4\" EXAMPLE=\"1\" NMSG=\"2\" NMSGFOREASY=\"0\">\n"},
+      {"t.bsp", kExamples}},
+     {"t.rdi:3: warning: ANSWER=\"4\" is given by no <RANDOMEXECUTE CHECK VALUE=\"4\"> in a.txt, "
+      "so this exercise cannot be answered right; add a button that checks it or correct the "
+      "answer"}},
+    {"example_entries_outside",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MEX\" FILE=\"t.bsp\" NREPEAT=\"2\" LOWESTKEY=\"60\">\n"
+       "<ADDMIDI NAME=\"a\" EXAMPLE=\"2\" START=\"1\" NMSG=\"2\">\n"
+       "<ADDMIDI NAME=\"b\" EXAMPLE=\"1\" START=\"2\" NMSG=\"2\" NMSGFOREASY=\"2\">\n"},
+      {"t.bsp", kExamples}},
+     {"t.rdi:2: error: EXAMPLE=\"2\" names an example that t.bsp does not have (it has 1); use "
+      "a number from 1 to 1",
+      "t.rdi:3: error: START, NMSG and NMSGFOREASY reach event 5 of example 1 in t.bsp, which "
+      "has 4 events, so nothing plays; keep them within its events"}},
+    {"transposed_key_outside",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MEX\" FILE=\"t.bsp\" NREPEAT=\"5\" LOWESTKEY=\"120\">\n"
+       "<ADDMIDI NAME=\"a\" EXAMPLE=\"1\" START=\"1\" NMSG=\"2\" NMSGFOREASY=\"0\">\n"},
+      {"t.bsp", kExamples}},
+     {"t.rdi:2: error: key 64 of example 1 becomes 128 with LOWESTKEY and NREPEAT, outside the "
+      "MIDI keys 0 to 127; lower NREPEAT or move LOWESTKEY"}},
+    {"example_file_missing",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi", "<RANDOM TYPE=\"MEX\" FILE=\"fehlt.bsp\">\n"}},
+     {"a.txt:3: error: file FEHLT.BSP named by random data file t.rdi does not exist; put it in "
+      "the lesson folder or correct the name"}},
+    {"svg_refused_and_outside_the_subset",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<PICTURE ID=\"2\" NAME=\"zu.svg\">\n"
+       "<PICTURE ID=\"3\" NAME=\"kreis.svg\">\n<PICTURE ID=\"4\" NAME=\"zu.svg\">\n</PAGE>\n"},
+      {"zu.svg",
+       "<svg viewBox=\"0 0 1 1\">\n"
+       "<rect class=\"fil0\" x=\"2147483647\" y=\"0\" width=\"1\" height=\"1\"/>\n"},
+      {"kreis.svg",
+       "<svg viewBox=\"0 0 10 10\">\n<circle cx=\"5\" cy=\"5\" r=\"2\"/>\n"
+       "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>\n"}},
+     {"zu.svg: error: SVG file zu.svg is refused by the reader: Fehler bei Bereichspr\u00fcfung; "
+      "save it again with one shape "
+      "a line (rect, path, text, ellipse)",
+      "kreis.svg:2: warning: this circle shape is outside the SVG subset the player draws and is "
+      "left out; convert it to a path"}},
+    {"midi_bars_in_range",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MIDI\" FILE=\"t.mid\" NREPEAT=\"1\" BARLENGTH=\"4\">\n"
+       "<ADDMIDI NAME=\"a\" BAR=\"1\" BEAT=\"1\" NBEAT=\"4\" NBEATFOREASY=\"1\">\n"},
+      {"t.mid", kOneBarMidi}},
+     {}},
+    {"midi_repetition_outside",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi",
+       "<RANDOM TYPE=\"MIDI\" FILE=\"t.mid\" NREPEAT=\"2\" BARLENGTH=\"4\">\n"
+       "<ADDMIDI NAME=\"a\" BAR=\"1\" BEAT=\"1\" NBEAT=\"4\" NBEATFOREASY=\"1\">\n"},
+      {"t.mid", kOneBarMidi}},
+     {"t.rdi:2: error: BAR, BEAT and NBEAT with NREPEAT=\"2\" reach sixteenth 20 of t.mid, "
+      "which is 16 sixteenths long; keep every repetition block within the file"}},
+    {"midi_file_unreadable",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kExercisePage},
+      {"t.rdi", "<RANDOM TYPE=\"MIDI\" FILE=\"t.mid\">\n"},
+      {"t.mid", "MThd"}},
+     {"t.rdi: error: file t.mid cannot be read: Keine lesbare MIDI-Datei: der Kopf \"MThd\" "
+      "fehlt; correct or replace it"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, BrokenLesson, testing::ValuesIn(kDataFileCases));
+
+INSTANTIATE_TEST_SUITE_P(Lessons, BrokenLesson, testing::ValuesIn(kCases));
+
+TEST(DemoLessons, AreClean) {
+    for (const char* name : {"demo", "demo-en"}) {
+        const fs::path dir = fs::path(KINETRA_SOURCE_DIR) / "lessons" / name;
+        if (!fs::exists(dir)) continue;
+        SCOPED_TRACE(name);
+        const auto findings = CheckLesson(dir.string());
+        EXPECT_EQ(Report(dir), std::vector<std::string>());
+        EXPECT_FALSE(HasError(findings));
+    }
+}
+
+}  // namespace
+}  // namespace kinetra::lint

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "objects/ram_box.h"
 #include "objects/text_layout.h"
 #include "platform/files/file_layer.h"
 #include "script/random_source.h"
@@ -135,6 +136,59 @@ void TMainForm::WMStopScript(StopMessage message) {
 void TMainForm::FormDestroy() {
     if (Player_) Player_->StopAll();
     MainScreen.reset();
+}
+
+void TMainForm::ReloadScript() {
+    if (!ScriptLoaded || !MainScreen) return;
+    auto fresh = std::make_unique<TScreen>(*this);
+    fresh->TargetCanvas = &host_.WindowCanvas();
+    fresh->Serial = MainScreen->Serial;
+    try {
+        fresh->Read(MainScriptDir_, MainScreen->ScriptFileName);
+    } catch (const Error& error) {
+        host_.ShowError(error.what());
+        return;
+    }
+    const int page = MainScreen->CurrentPage;
+    Player_->StopAll();
+    // The old page writes its variable files as it goes, so the new one reads their values.
+    MainScreen = std::move(fresh);
+    MainScreen->ShowPage(MainScreen->HasPage(page) ? page : MainScreen->FirstPage(StartPageOn_));
+    MainScreen->Resize(false);
+    MainScreen->Shown = true;
+    MainScreen->Draw(false);
+}
+
+namespace {
+
+// The file part of a name as a script writes it, folders with either slash.
+std::string FilePart(const std::string& name) {
+    const std::size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool ScreenUsesFile(const TScreen& screen, const std::string& upperName) {
+    for (int i = 0; i < screen.Objects.Count(); ++i) {
+        const auto* variables = dynamic_cast<const TRamBoxObject*>(screen.Objects.Items(i));
+        if (variables != nullptr && UpperCase(FilePart(variables->VarFileName)) == upperName)
+            return false;
+    }
+    if (UpperCase(FilePart(screen.ScriptFileName)) == upperName) return true;
+    for (const std::string& line : screen.Lines) {
+        if (ContainsIgnoringCase(line, upperName)) return true;
+    }
+    for (int i = 0; i < screen.ScriptBoxes.Count(); ++i) {
+        const TScreen* box = screen.ScriptBoxes.Items(i);
+        if (box != nullptr && ScreenUsesFile(*box, upperName)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TMainForm::UsesFile(const std::string& fileName) const {
+    return ScriptLoaded && MainScreen && !fileName.empty() &&
+           ScreenUsesFile(*MainScreen, UpperCase(FilePart(fileName)));
 }
 
 void TMainForm::WriteStartFile() {

@@ -30,6 +30,15 @@ class TMainForm : public WindowEvents, public MainWindow {
     void WMStopScript(StopMessage message) override;
     void FormDestroy() override;
 
+    // For authors who edit the lesson while it plays: reads the script again and builds the
+    // current page anew (the first page when it is gone). A script that cannot be read shows
+    // its error and leaves the page as it was.
+    void ReloadScript();
+    // True when a change of this file (a name without folder) may change what the current
+    // page shows: the script, a script box's script or a file one of them names. Variable
+    // files are left out: the lesson itself writes them.
+    bool UsesFile(const std::string& fileName) const;
+
     Host& WindowHost() override { return host_; }
     int NextBoxSerial() override { return NextSerial++; }
     void WriteStartFile() override;

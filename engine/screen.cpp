@@ -27,6 +27,11 @@ TScreen::~TScreen() {
 }
 
 void TScreen::Load(const std::string& directory, const std::string& fileName, bool startPageOn) {
+    Read(directory, fileName);
+    ShowPage(FirstPage(startPageOn));
+}
+
+void TScreen::Read(const std::string& directory, const std::string& fileName) {
     ScriptFileName = fileName;
     std::string path = directory + "\\" + fileName;
     ScriptDir = path;
@@ -52,15 +57,24 @@ void TScreen::Load(const std::string& directory, const std::string& fileName, bo
     }
     IsOpen = true;
     LineCursor = 0;
+}
 
-    int first = 1;
+int TScreen::FirstPage(bool startPageOn) {
     switch (ScriptType) {
-        case ScriptKind::RandomPage: first = RandomPage(); break;
-        case ScriptKind::RandomPicture: first = RandomBox ? RandomBox->PickPicture() : 1; break;
-        case ScriptKind::Normal: first = startPageOn ? 1 : 2; break;
+        case ScriptKind::RandomPage: return RandomPage();
+        case ScriptKind::RandomPicture: return RandomBox ? RandomBox->PickPicture() : 1;
+        case ScriptKind::Normal: break;
     }
-    ExecuteBlock(BlockPart::BuildPage, first);
-    ExecuteBlock(BlockPart::RunPage, first);
+    return startPageOn ? 1 : 2;
+}
+
+bool TScreen::HasPage(int id) {
+    return LocateBlock("<PAGE", id, true);
+}
+
+void TScreen::ShowPage(int id) {
+    ExecuteBlock(BlockPart::BuildPage, id);
+    ExecuteBlock(BlockPart::RunPage, id);
 }
 
 void TScreen::ReadDefinition(LineReader& file) {

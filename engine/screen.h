@@ -49,6 +49,13 @@ class TScreen {
 
     // Reads the script directory\fileName, then builds and runs its first page.
     void Load(const std::string& directory, const std::string& fileName, bool startPageOn);
+    // The reading half of Load: the script's lines and its definition block, no page yet.
+    void Read(const std::string& directory, const std::string& fileName);
+    // The page Load starts with.
+    int FirstPage(bool startPageOn);
+    bool HasPage(int id);
+    // Builds the page, then runs its commands.
+    void ShowPage(int id);
     void ReadDefinition(LineReader& file);
     // Searches from LineCursor (or from the top) for a line holding tag and ID="id".
     bool LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found = nullptr);

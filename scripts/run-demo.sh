@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kinetra and opens the bundled demo lesson in its window. Without a display it plays
+# Builds Kinetra and opens the bundled demo lesson in its window (`run-demo.sh en`: its
+# English twin, lessons/demo-en). Without a display it plays
 # the lesson headless instead and keeps the pictures of the window in out/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +11,10 @@ cmake --build build/release -j "$(nproc)" --target kinetra kinetra-play
 
 # The lesson runs from a working copy in out/, so the student's score (Punkte.txt) is kept
 # from run to run there and the repository stays as it is.
-lesson=out/demo-lesson
+demo=lessons/demo${1:+-$1}
+lesson=out/$(basename "$demo")-lesson
 mkdir -p "$lesson"
-for file in lessons/demo/*; do
+for file in "$demo"/*; do
     name=$(basename "$file")
     if [ "$name" = Punkte.txt ] && [ -e "$lesson/$name" ]; then continue; fi
     cp "$file" "$lesson/"
@@ -21,7 +23,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "run-demo: the demo lesson opens in its window; Alt+X ends it"
     exec build/release/tools/kinetra/kinetra "$lesson"
 fi
-echo "run-demo: no display here, so the demo lesson plays headless; its shots go to out/demo/"
-mkdir -p out/demo
-build/release/tools/kinetra-play/kinetra-play --actions lessons/demo/tour.actions \
-    --out out/demo "$lesson"
+echo "run-demo: no display here, so the demo lesson plays headless; its shots go to out/$(basename "$demo")/"
+mkdir -p "out/$(basename "$demo")"
+build/release/tools/kinetra-play/kinetra-play --actions "$demo/tour.actions" \
+    --out "out/$(basename "$demo")" "$lesson"

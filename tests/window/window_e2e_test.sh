@@ -48,7 +48,7 @@ wait_until() {
 
 # --- the command line, no display needed -----------------------------------------------
 out=$("$kinetra" --help)
-[ $? -eq 0 ] && [[ $out == *"usage: kinetra [LESSON_DIR | LESSON_DIR/Start.ini]"* ]] && pass "--help" || fail "--help: $out"
+[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [LESSON_DIR | LESSON_DIR/Start.ini]"* ]] && pass "--help" || fail "--help: $out"
 out=$("$kinetra" --version)
 [ $? -eq 0 ] && [[ $out =~ ^kinetra\ [0-9]+\.[0-9]+ ]] && pass "--version" || fail "--version: $out"
 echo "not a lesson" >"$work/notes.txt"

@@ -9,18 +9,22 @@
 #include <iostream>
 #include <string>
 
+#include "app/live_reload.h"
 #include "app/main_form.h"
 #include "platform/host/sdl_host.h"
+#include "platform/watch/inotify_watcher.h"
 #include "tools/kinetra/failure_report.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: kinetra [LESSON_DIR | LESSON_DIR/Start.ini]\n"
+    "usage: kinetra [--watch] [LESSON_DIR | LESSON_DIR/Start.ini]\n"
     "\n"
     "Plays the lesson whose script Start.ini names, in a window. Start.ini lies beside the\n"
     "kinetra program, or in LESSON_DIR when one is given. Alt+X ends the program.\n"
     "\n"
+    "  --watch    for authors: when the script, a script box's script or a file the\n"
+    "             page uses changes on disk, the page is built again from it\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -33,6 +37,8 @@ const char* const kUsage =
 
 constexpr int kStatusBadUsage = 2;
 constexpr std::string_view kStartIniName = "start.ini";
+// How often --watch looks for changed files while the window waits for events.
+constexpr int kWatchPollMs = 250;
 
 // The folder of the running program, where Start.ini is looked for by default.
 std::string ProgramDir(const char* argv0) {
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
     // instead of the signal ending the program with the lesson's data unsaved.
     ::signal(SIGXFSZ, SIG_IGN);
     std::string lessonDir;
+    bool watch = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -73,6 +80,10 @@ int main(int argc, char** argv) {
         if (arg == "--version") {
             std::cout << "kinetra " << KINETRA_VERSION << '\n';
             return 0;
+        }
+        if (arg == "--watch") {
+            watch = true;
+            continue;
         }
         if (arg.starts_with("-") || !lessonDir.empty()) {
             std::cerr << "kinetra: "
@@ -103,7 +114,18 @@ int main(int argc, char** argv) {
             options.PrintTo = Environment("KINETRA_PRINT_TO");
             kinetra::SdlHost host(options);
             kinetra::TMainForm form(host);
-            host.Run(form);
+            if (!watch) {
+                host.Run(form);
+                return;
+            }
+            kinetra::InotifyWatcher watcher({options.ExecutableDir});
+            kinetra::LiveReload reload(form, watcher);
+            host.Start(form);
+            for (;;) {
+                host.Step(kWatchPollMs);
+                if (host.IsClosed()) break;
+                reload.Check();
+            }
         },
         std::cerr);
 }

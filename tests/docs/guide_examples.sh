@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Plays every `kinetra-script` example of the authors' guide with kinetra-play in a copy of
+# the demo lesson (its pictures and data files), and fails when an example shows an error or
+# builds no page or names a file the demo does not have: the guide's examples must keep working.
+# Usage: guide_examples.sh KINETRA_PLAY GUIDE.md DEMO_DIR
+set -u
+play=$1 guide=$2 demo=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# Each example into a file of its own: example-1.txt, example-2.txt, ...
+awk -v dir="$scratch" '
+    /^```kinetra-script$/ { n++; file = dir "/example-" n ".txt"; inside = 1; next }
+    /^```$/ && inside { inside = 0; close(file); next }
+    inside { print > file }
+' "$guide"
+examples=("$scratch"/example-*.txt)
+minimum=4
+if [ ! -e "${examples[0]}" ] || [ "${#examples[@]}" -lt "$minimum" ]; then
+    echo "guide_examples: fewer than $minimum examples found in $guide" >&2
+    exit 1
+fi
+
+failed=0
+for example in "${examples[@]}"; do
+    name=$(basename "$example" .txt)
+    lesson="$scratch/$name"
+    mkdir -p "$lesson" "$lesson-out"
+    cp -r "$demo"/. "$lesson"/
+    iconv -f UTF-8 -t WINDOWS-1252 "$example" >"$lesson/Lektion.txt" || { failed=1; continue; }
+    printf 'Lektion.txt\r\n' >"$lesson/Start.ini"
+    # A missing picture shows nothing rather than an error, so the files are checked here.
+    for used in $(grep -oE '(NAME|FILE)="[^"]+\.[A-Za-z]{3}"' "$example" | cut -d'"' -f2); do
+        if [ ! -e "$lesson/$used" ]; then
+            echo "guide_examples: $name names $used, which is not in the demo lesson" >&2
+            failed=1
+        fi
+    done
+    log=$(printf 'wait 2000\nclick 675 520\nwait 500\n' |
+        "$play" --seed 1 --out "$lesson-out" "$lesson")
+    status=$?
+    if [ $status -ne 0 ] || grep -qE '^[0-9]+ error ' <<<"$log" ||
+        ! grep -qE '^[0-9]+ page 1 1$' <<<"$log"; then
+        echo "guide_examples: $name (status $status) does not play cleanly:" >&2
+        sed 's/^/    /' "$example" >&2
+        echo "  log:" >&2
+        sed 's/^/    /' <<<"$log" >&2
+        failed=1
+    fi
+done
+exit $failed

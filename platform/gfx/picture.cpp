@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -19,8 +21,13 @@
 namespace kinetra::gfx {
 namespace {
 
-// Enough for a few full-screen backgrounds and many small pictures.
-constexpr std::size_t kCacheBytes = std::size_t{256} << 20;
+constexpr std::size_t kBytesPerMegabyte = std::size_t{1} << 20;
+// Enough for a few full-screen backgrounds and many small pictures, and small enough for the
+// old computers schools run lessons on.
+constexpr std::size_t kDefaultCacheMegabytes = 64;
+// Far beyond any machine's memory, and small enough that the byte count cannot overflow.
+constexpr std::size_t kMostCacheMegabytes = std::size_t{1} << 20;
+constexpr const char* kCacheBudgetVariable = "KINETRA_CACHE_MB";
 
 struct FileStamp {
     std::int64_t size = 0;
@@ -53,14 +60,24 @@ class PictureCache {
 
     void Store(Entry entry) {
         std::lock_guard lock(mutex_);
-        if (entry.bytes > kCacheBytes) return;
+        if (entry.bytes > budget_) return;
         auto old = index_.find({entry.path, entry.format});
         if (old != index_.end()) Drop(old);
         bytes_ += entry.bytes;
         entries_.push_front(std::move(entry));
         index_[{entries_.front().path, entries_.front().format}] = entries_.begin();
-        while (bytes_ > kCacheBytes)
-            Drop(index_.find({entries_.back().path, entries_.back().format}));
+        Trim();
+    }
+
+    void SetBudget(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        budget_ = bytes;
+        Trim();
+    }
+
+    std::size_t Bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
     }
 
     void Clear() {
@@ -80,10 +97,23 @@ class PictureCache {
         index_.erase(it);
     }
 
+    // Least recently used first, but a picture still held outside the cache (what the shown
+    // page draws) stays: dropping it would free nothing and cost a decode at the next draw.
+    void Trim() {
+        for (auto it = entries_.end(); bytes_ > budget_ && it != entries_.begin();) {
+            --it;
+            if (it->picture.use_count() > 1) continue;
+            auto next = std::next(it);
+            Drop(index_.find({it->path, it->format}));
+            it = next;
+        }
+    }
+
     std::mutex mutex_;
     std::list<Entry> entries_;  // most recently used first
     Index index_;
     std::size_t bytes_ = 0;
+    std::size_t budget_ = PictureCacheBudgetFrom(std::getenv(kCacheBudgetVariable));
 };
 
 PictureCache& Cache() {
@@ -165,6 +195,26 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path) {
 
 void ClearPictureCache() {
     Cache().Clear();
+}
+
+std::size_t PictureCacheBudgetFrom(const char* megabytes) {
+    constexpr std::size_t kDefault = kDefaultCacheMegabytes * kBytesPerMegabyte;
+    if (megabytes == nullptr || *megabytes == '\0') return kDefault;
+    std::size_t value = 0;
+    for (const char* c = megabytes; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return kDefault;
+        value = value * 10 + static_cast<std::size_t>(*c - '0');
+        if (value > kMostCacheMegabytes) return kMostCacheMegabytes * kBytesPerMegabyte;
+    }
+    return value * kBytesPerMegabyte;
+}
+
+void SetPictureCacheBudget(std::size_t bytes) {
+    Cache().SetBudget(bytes);
+}
+
+std::size_t PictureCacheBytes() {
+    return Cache().Bytes();
 }
 
 }  // namespace kinetra::gfx

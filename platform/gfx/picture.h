@@ -1,5 +1,6 @@
 #pragma once
 // Picture files: one entry point that reads JPEG and Windows bitmap files into bitmaps.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,6 +25,14 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path);
 
 void ClearPictureCache();
+
+// The cache holds at most a budget of decoded bytes, KINETRA_CACHE_MB megabytes from the
+// environment (64 when it is unset or not a whole number). When a new picture exceeds it, the
+// least recently used pictures go first; a picture still held elsewhere, as the pictures the
+// shown page draws are, is never pushed out, so the cache may exceed its budget by those.
+std::size_t PictureCacheBudgetFrom(const char* megabytes);
+void SetPictureCacheBudget(std::size_t bytes);
+std::size_t PictureCacheBytes();
 
 // What decoding one picture may cost, so that no picture file can exhaust the machine or
 // stall the window. A picture that does not fit raises kinetra::Error saying so.

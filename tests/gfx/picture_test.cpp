@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "platform/error.h"
@@ -284,6 +287,79 @@ TEST(Picture, AnUnchangedFileIsDecodedOnceAndAChangedOneIsSeenAtOnce) {
     // A file that became broken is an error, not the old picture.
     WriteBytes(path, {'B', 'M'});
     EXPECT_THROW(LoadPicture(path), Error);
+}
+
+TEST(PictureCache, TheBudgetComesFromTheEnvironmentInMegabytes) {
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    struct Case {
+        const char* value;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {nullptr, 64 * kMegabyte}, {"", 64 * kMegabyte},
+        {"16", 16 * kMegabyte},    {"0", 0},
+        {"-5", 64 * kMegabyte},    {"12MB", 64 * kMegabyte},
+        {" 8", 64 * kMegabyte},    {"99999999999999999999999", (std::size_t{1} << 20) * kMegabyte},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureCacheBudgetFrom(c.value), c.bytes) << (c.value ? c.value : "(unset)");
+}
+
+// Several files with the same small picture, each its own cache entry, and a budget set for
+// the test alone.
+class PictureCacheBudget : public ::testing::Test {
+  protected:
+    static constexpr int kSide = 4;
+    static constexpr std::size_t kPictureBytes = kSide * kSide * sizeof(Pixel);
+
+    void SetUp() override {
+        ClearPictureCache();
+        Bitmap red(kSide, kSide);
+        red.Fill(RGB(255, 0, 0));
+        WritePng(dir_.File("red.png"), red);
+        Convert(dir_.File("red.png") + " -type truecolor bmp3:" + dir_.File("red.bmp"));
+        bytes_ = ReadBytes(dir_.File("red.bmp"));
+    }
+    void TearDown() override {
+        SetPictureCacheBudget(PictureCacheBudgetFrom(std::getenv("KINETRA_CACHE_MB")));
+        ClearPictureCache();
+    }
+    std::string Picture(int number) {
+        const std::string path = dir_.File("p" + std::to_string(number) + ".bmp");
+        WriteBytes(path, bytes_);
+        return path;
+    }
+
+  private:
+    ScratchDir dir_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(PictureCacheBudget, TheLeastRecentlyUsedPictureGoesFirst) {
+    SetPictureCacheBudget(2 * kPictureBytes);
+    const std::string first = Picture(1), second = Picture(2), third = Picture(3);
+    std::weak_ptr<const Bitmap> first_kept = LoadPicture(first);
+    std::weak_ptr<const Bitmap> second_kept = LoadPicture(second);
+    LoadPicture(first);  // used again: now the second is the oldest
+    LoadPicture(third);
+    EXPECT_LE(PictureCacheBytes(), 2 * kPictureBytes);
+    EXPECT_TRUE(second_kept.expired()) << "the least recently used picture stayed";
+    EXPECT_FALSE(first_kept.expired()) << "a recently used picture was pushed out";
+}
+
+TEST_F(PictureCacheBudget, APictureStillHeldIsNeverPushedOut) {
+    SetPictureCacheBudget(2 * kPictureBytes);
+    const std::string shown = Picture(1);
+    const auto held = LoadPicture(shown);
+    for (int number = 2; number <= 6; ++number)
+        LoadPicture(Picture(number));
+    EXPECT_LE(PictureCacheBytes(), 2 * kPictureBytes);
+    EXPECT_EQ(LoadPicture(shown), held) << "the held picture was decoded again";
+
+    // Held pictures beyond the budget stay; the others make room as soon as they can.
+    SetPictureCacheBudget(0);
+    EXPECT_EQ(PictureCacheBytes(), kPictureBytes);
+    EXPECT_EQ(LoadPicture(shown), held);
 }
 
 TEST(Png, WrittenPicturesReadBackUnchanged) {

@@ -38,6 +38,7 @@ struct FileStamp {
 struct Entry {
     std::string path;
     PictureFormat format;
+    DrawnSize drawn;
     FileStamp stamp;
     std::shared_ptr<const Bitmap> picture;
     std::size_t bytes = 0;
@@ -46,9 +47,9 @@ struct Entry {
 class PictureCache {
   public:
     std::shared_ptr<const Bitmap> Find(const std::string& path, PictureFormat format,
-                                       const FileStamp& stamp) {
+                                       const DrawnSize& drawn, const FileStamp& stamp) {
         std::lock_guard lock(mutex_);
-        auto it = index_.find({path, format});
+        auto it = index_.find({path, format, drawn});
         if (it == index_.end()) return nullptr;
         if (!(it->second->stamp == stamp)) {
             Drop(it);
@@ -61,11 +62,11 @@ class PictureCache {
     void Store(Entry entry) {
         std::lock_guard lock(mutex_);
         if (entry.bytes > budget_) return;
-        auto old = index_.find({entry.path, entry.format});
+        auto old = index_.find(KeyOf(entry));
         if (old != index_.end()) Drop(old);
         bytes_ += entry.bytes;
         entries_.push_front(std::move(entry));
-        index_[{entries_.front().path, entries_.front().format}] = entries_.begin();
+        index_[KeyOf(entries_.front())] = entries_.begin();
         Trim();
     }
 
@@ -88,7 +89,8 @@ class PictureCache {
     }
 
   private:
-    using Key = std::pair<std::string, PictureFormat>;
+    using Key = std::tuple<std::string, PictureFormat, DrawnSize>;
+    static Key KeyOf(const Entry& entry) { return {entry.path, entry.format, entry.drawn}; }
     using Index = std::map<Key, std::list<Entry>::iterator>;
 
     void Drop(Index::iterator it) {
@@ -104,7 +106,7 @@ class PictureCache {
             --it;
             if (it->picture.use_count() > 1) continue;
             auto next = std::next(it);
-            Drop(index_.find({it->path, it->format}));
+            Drop(index_.find(KeyOf(*it)));
             it = next;
         }
     }
@@ -162,19 +164,20 @@ PictureFormat PictureFormatOf(std::string_view path) {
     return jpg ? PictureFormat::Jpeg : PictureFormat::WindowsBitmap;
 }
 
-std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
+std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format,
+                                          const DrawnSize& drawn) {
     const OpenFile file(path);
     const std::optional<FileStamp> found = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     if (!found) FailFile(path, "cannot be read");
     const FileStamp stamp = *found;
-    if (auto cached = Cache().Find(path, format, stamp)) return cached;
+    if (auto cached = Cache().Find(path, format, drawn, stamp)) return cached;
     // The decoders read the file piece by piece: a picture costs its bitmap, not its file.
     const detail::FileSource source(file.Fd(), static_cast<std::uint64_t>(stamp.size));
     const PictureBudget budget = DefaultPictureBudget();
     Bitmap picture;
     try {
         picture = format == PictureFormat::Jpeg
-                      ? detail::DecodeJpegFrom(source, budget)
+                      ? detail::DecodeJpegFrom(source, budget, drawn)
                       : detail::DecodeBmpFrom(source, budget.DecodedPixels);
     } catch (const Error& error) {
         FailFile(path, std::string("cannot be shown: ") + error.what());
@@ -183,10 +186,14 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
     // A file that changed while we read it gets a stamp that will not match it again.
     if (TryStampOf(file.Fd()) == stamp) {
         Cache().Store(
-            {path, format, stamp, shared,
+            {path, format, drawn, stamp, shared,
              static_cast<std::size_t>(shared->Width()) * shared->Height() * sizeof(Pixel)});
     }
     return shared;
+}
+
+std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
+    return LoadPicture(path, format, DrawnSize{});
 }
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path) {

@@ -18,6 +18,7 @@ namespace kinetra::gfx {
 namespace {
 
 using testing::Convert;
+using testing::MaxChannelDifference;
 using testing::ReadBytes;
 using testing::ScratchDir;
 using testing::WriteBytes;
@@ -287,6 +288,40 @@ TEST(Picture, AnUnchangedFileIsDecodedOnceAndAChangedOneIsSeenAtOnce) {
     // A file that became broken is an error, not the old picture.
     WriteBytes(path, {'B', 'M'});
     EXPECT_THROW(LoadPicture(path), Error);
+}
+
+TEST(Picture, AJpegDrawnAtHalfItsSizeOrLessIsDecodedSmallerButNeverBelowTheDrawnSize) {
+    ScratchDir dir;
+    WritePng(dir.File("p.png"), testing::ColourfulPicture(64, 48));
+    Convert(dir.File("p.png") + " -quality 90 " + dir.File("p.jpg"));
+    const std::string path = dir.File("p.jpg");
+    const std::vector<std::uint8_t> data = ReadBytes(path);
+    struct Case {
+        DrawnSize drawn;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{0, 0}, 64, 48},   {{64, 48}, 64, 48}, {{200, 100}, 64, 48}, {{33, 24}, 64, 48},
+        {{32, 25}, 64, 48}, {{32, 24}, 32, 24}, {{17, 13}, 32, 24},   {{16, 12}, 16, 12},
+        {{8, 6}, 8, 6},     {{1, 1}, 8, 6},     {{0, 6}, 64, 48},
+    };
+    ClearPictureCache();
+    for (const Case& c : cases) {
+        const std::string label =
+            std::to_string(c.drawn.Width) + " x " + std::to_string(c.drawn.Height);
+        const auto picture = LoadPicture(path, PictureFormat::Jpeg, c.drawn);
+        EXPECT_EQ(picture->Width(), c.width) << label;
+        EXPECT_EQ(picture->Height(), c.height) << label;
+        // The cache hands out exactly what a fresh decode at that size gives.
+        EXPECT_EQ(MaxChannelDifference(*picture, DecodeJpeg(data, DefaultPictureBudget(), c.drawn)),
+                  0)
+            << label;
+        EXPECT_EQ(LoadPicture(path, PictureFormat::Jpeg, c.drawn), picture) << label;
+    }
+    // Each drawn size is its own entry: a small decode never stands in for a large one.
+    EXPECT_EQ(LoadPicture(path, PictureFormat::Jpeg, {8, 6})->Width(), 8);
+    EXPECT_EQ(LoadPicture(path)->Width(), 64);
+    ClearPictureCache();
 }
 
 TEST(PictureCache, TheBudgetComesFromTheEnvironmentInMegabytes) {

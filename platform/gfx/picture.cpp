@@ -204,6 +204,12 @@ void ClearPictureCache() {
     Cache().Clear();
 }
 
+bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn) {
+    const OpenFile file(path);
+    const std::optional<FileStamp> stamp = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
+    return stamp && Cache().Find(path, format, drawn, *stamp) != nullptr;
+}
+
 std::size_t PictureCacheBudgetFrom(const char* megabytes) {
     constexpr std::size_t kDefault = kDefaultCacheMegabytes * kBytesPerMegabyte;
     if (megabytes == nullptr || *megabytes == '\0') return kDefault;

@@ -39,6 +39,8 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path);
 
 void ClearPictureCache();
+// Whether the cache holds the picture of the file as it is now, at that drawn size.
+bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn);
 
 // The cache holds at most a budget of decoded bytes, KINETRA_CACHE_MB megabytes from the
 // environment (64 when it is unset or not a whole number). When a new picture exceeds it, the

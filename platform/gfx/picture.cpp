@@ -153,6 +153,12 @@ class OpenFile {
     int fd_;
 };
 
+// Only a JPEG decodes smaller; every other picture is one entry whatever size it is drawn.
+DrawnSize CachedSizeOf(PictureFormat format, const DrawnSize& drawn) {
+    const bool smaller = format == PictureFormat::Jpeg && drawn.Width > 0 && drawn.Height > 0;
+    return smaller ? drawn : DrawnSize{};
+}
+
 }  // namespace
 
 PictureFormat PictureFormatOf(std::string_view path) {
@@ -165,7 +171,8 @@ PictureFormat PictureFormatOf(std::string_view path) {
 }
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format,
-                                          const DrawnSize& drawn) {
+                                          const DrawnSize& drawn_at) {
+    const DrawnSize drawn = CachedSizeOf(format, drawn_at);
     const OpenFile file(path);
     const std::optional<FileStamp> found = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     if (!found) FailFile(path, "cannot be read");
@@ -204,7 +211,8 @@ void ClearPictureCache() {
     Cache().Clear();
 }
 
-bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn) {
+bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn_at) {
+    const DrawnSize drawn = CachedSizeOf(format, drawn_at);
     const OpenFile file(path);
     const std::optional<FileStamp> stamp = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     return stamp && Cache().Find(path, format, drawn, *stamp) != nullptr;

@@ -82,6 +82,8 @@ TEST_F(PicturePrefetchTest, TheCacheThenHoldsWhatAFreshDecodeAtTheDrawnSizeGives
         EXPECT_EQ(LoadPicture(plain.Path)->GetPixel(0, 0), RGB(255, 0, 0));
         // The full-size picture is another entry, decoded when it is asked for.
         EXPECT_FALSE(IsPictureCached(photo.Path, photo.Format, {}));
+        // A bitmap does not decode smaller: one entry serves every drawn size.
+        EXPECT_TRUE(IsPictureCached(plain.Path, plain.Format, kQuarter));
     }
 }
 

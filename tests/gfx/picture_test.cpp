@@ -360,7 +360,9 @@ class PictureCacheBudget : public ::testing::Test {
         ClearPictureCache();
     }
     std::string Picture(int number) {
-        const std::string path = dir_.File("p" + std::to_string(number) + ".bmp");
+        std::string name = std::to_string(number);
+        name += ".bmp";
+        const std::string path = dir_.File(name);
         WriteBytes(path, bytes_);
         return path;
     }

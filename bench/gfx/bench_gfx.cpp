@@ -276,6 +276,18 @@ void BM_JpegDecodeOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegDecodeOurs)->Unit(benchmark::kMillisecond);
 
+// The background drawn at a quarter of its size (a thumbnail of a page): libjpeg scales while
+// it decodes, against BM_JpegDecodeOurs at full size.
+void BM_JpegDecodeAtQuarterDrawnSize(benchmark::State& state) {
+    const std::vector<std::uint8_t> data = BackgroundBytes();
+    const DrawnSize quarter{kPageWidth / 4, kPageHeight / 4};
+    for (auto _ : state) {
+        Bitmap b = DecodeJpeg(data, DefaultPictureBudget(), quarter);
+        benchmark::DoNotOptimize(b.Row(0));
+    }
+}
+BENCHMARK(BM_JpegDecodeAtQuarterDrawnSize)->Unit(benchmark::kMillisecond);
+
 // libjpeg-turbo as its examples use it: default output (RGB), into a buffer of its own.
 void BM_JpegDecodeLibjpegTurbo(benchmark::State& state) {
     const std::vector<std::uint8_t> data = BackgroundBytes();

@@ -18,11 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // Through the byte-source reader that picture files take, within a small budget:
         // lying frame headers stay cheap and pictures above 512 x 512 take the scaled-down
-        // path; the checks are the same at any size.
+        // path; the checks are the same at any size. The drawn size follows the input's
+        // length, so that the seeds also take the path of a picture drawn smaller.
+        constexpr std::size_t kDrawnSizes = 32;
+        const int drawn = static_cast<int>(size % kDrawnSizes);
         kinetra::gfx::detail::DecodeJpegFrom(
             kinetra::gfx::detail::MemorySource({data, size}),
             kinetra::gfx::PictureBudget{std::int64_t{1} << 22, std::int64_t{1} << 18,
-                                        std::int64_t{16} << 20});
+                                        std::int64_t{16} << 20},
+            kinetra::gfx::DrawnSize{drawn, drawn});
     } catch (const kinetra::Error&) {
     }
     return 0;

@@ -44,6 +44,7 @@ class FileSource : public ByteSource {
 
 // The decoders over a source; malformed data raises kinetra::Error.
 Bitmap DecodeBmpFrom(const ByteSource& source, std::int64_t max_pixels);
-Bitmap DecodeJpegFrom(const ByteSource& source, const gfx::PictureBudget& budget);
+Bitmap DecodeJpegFrom(const ByteSource& source, const gfx::PictureBudget& budget,
+                      const gfx::DrawnSize& drawn = {});
 
 }  // namespace kinetra::gfx::detail

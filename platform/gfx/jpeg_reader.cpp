@@ -41,6 +41,7 @@ struct Decoder {
     ErrorManager errors{};
     Bitmap out;
     PictureBudget budget;
+    DrawnSize drawn;
     bool too_large = false;
 };
 
@@ -128,6 +129,25 @@ bool ScaleIntoBudget(jpeg_decompress_struct& info, const PictureBudget& budget) 
     return OutputPixels(info) <= budget.DecodedPixels;
 }
 
+// Halves the picture again while the result still covers the drawn size, so that the stretch
+// only ever shrinks it and loses no more than a full-size decode would.
+void ScaleTowardsDrawnSize(jpeg_decompress_struct& info, const DrawnSize& drawn) {
+    if (drawn.Width <= 0 || drawn.Height <= 0) return;
+    const auto covers = [&] {
+        return info.output_width >= static_cast<JDIMENSION>(drawn.Width) &&
+               info.output_height >= static_cast<JDIMENSION>(drawn.Height);
+    };
+    while (info.scale_denom < kMostScaleDenominator) {
+        info.scale_denom *= 2;
+        jpeg_calc_output_dimensions(&info);
+        if (!covers()) {
+            info.scale_denom /= 2;
+            jpeg_calc_output_dimensions(&info);
+            return;
+        }
+    }
+}
+
 void ConvertCmyk(const JSAMPLE* in, Pixel* out, JDIMENSION width, bool inverted) {
     for (JDIMENSION x = 0; x < width; ++x, in += 4) {
         unsigned c = in[0], m = in[1], y = in[2], k = in[3];
@@ -159,6 +179,7 @@ bool Run(Decoder& d, const SetSource& source) {
         d.too_large = true;
         return true;
     }
+    ScaleTowardsDrawnSize(info, d.drawn);
     jpeg_start_decompress(&info);
     d.out =
         Bitmap::Unfilled(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
@@ -186,9 +207,10 @@ bool Run(Decoder& d, const SetSource& source) {
 }
 
 template <typename SetSource>
-Bitmap Decode(const PictureBudget& budget, const SetSource& source) {
+Bitmap Decode(const PictureBudget& budget, const DrawnSize& drawn, const SetSource& source) {
     Decoder d;
     d.budget = budget;
+    d.drawn = drawn;
     d.info.err = jpeg_std_error(&d.errors.base);
     d.errors.base.error_exit = OnFatalError;
     d.errors.base.emit_message = OnMessage;
@@ -212,8 +234,9 @@ constexpr std::int64_t kDecoderBytes = std::int64_t{128} << 20;
 
 }  // namespace
 
-Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const PictureBudget& budget) {
-    return Decode(budget, [&](jpeg_decompress_struct& info) {
+Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const PictureBudget& budget,
+                  const DrawnSize& drawn) {
+    return Decode(budget, drawn, [&](jpeg_decompress_struct& info) {
         jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     });
 }
@@ -226,10 +249,12 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data) {
     return DecodeJpeg(data, Bitmap::kMaxPixels);
 }
 
-Bitmap detail::DecodeJpegFrom(const ByteSource& source, const PictureBudget& budget) {
+Bitmap detail::DecodeJpegFrom(const ByteSource& source, const PictureBudget& budget,
+                              const DrawnSize& drawn) {
     // The reader is large (its buffer) and must outlive libjpeg's use of it.
     auto reader = std::make_unique<SourceReader>();
-    return Decode(budget, [&](jpeg_decompress_struct& info) { UseSource(info, *reader, source); });
+    return Decode(budget, drawn,
+                  [&](jpeg_decompress_struct& info) { UseSource(info, *reader, source); });
 }
 
 PictureBudget DefaultPictureBudget() {

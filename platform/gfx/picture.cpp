@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -19,8 +21,13 @@
 namespace kinetra::gfx {
 namespace {
 
-// Enough for a few full-screen backgrounds and many small pictures.
-constexpr std::size_t kCacheBytes = std::size_t{256} << 20;
+constexpr std::size_t kBytesPerMegabyte = std::size_t{1} << 20;
+// Enough for a few full-screen backgrounds and many small pictures, and small enough for the
+// old computers schools run lessons on.
+constexpr std::size_t kDefaultCacheMegabytes = 64;
+// Far beyond any machine's memory, and small enough that the byte count cannot overflow.
+constexpr std::size_t kMostCacheMegabytes = std::size_t{1} << 20;
+constexpr const char* kCacheBudgetVariable = "KINETRA_CACHE_MB";
 
 struct FileStamp {
     std::int64_t size = 0;
@@ -31,6 +38,7 @@ struct FileStamp {
 struct Entry {
     std::string path;
     PictureFormat format;
+    DrawnSize drawn;
     FileStamp stamp;
     std::shared_ptr<const Bitmap> picture;
     std::size_t bytes = 0;
@@ -39,9 +47,9 @@ struct Entry {
 class PictureCache {
   public:
     std::shared_ptr<const Bitmap> Find(const std::string& path, PictureFormat format,
-                                       const FileStamp& stamp) {
+                                       const DrawnSize& drawn, const FileStamp& stamp) {
         std::lock_guard lock(mutex_);
-        auto it = index_.find({path, format});
+        auto it = index_.find({path, format, drawn});
         if (it == index_.end()) return nullptr;
         if (!(it->second->stamp == stamp)) {
             Drop(it);
@@ -53,14 +61,24 @@ class PictureCache {
 
     void Store(Entry entry) {
         std::lock_guard lock(mutex_);
-        if (entry.bytes > kCacheBytes) return;
-        auto old = index_.find({entry.path, entry.format});
+        if (entry.bytes > budget_) return;
+        auto old = index_.find(KeyOf(entry));
         if (old != index_.end()) Drop(old);
         bytes_ += entry.bytes;
         entries_.push_front(std::move(entry));
-        index_[{entries_.front().path, entries_.front().format}] = entries_.begin();
-        while (bytes_ > kCacheBytes)
-            Drop(index_.find({entries_.back().path, entries_.back().format}));
+        index_[KeyOf(entries_.front())] = entries_.begin();
+        Trim();
+    }
+
+    void SetBudget(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        budget_ = bytes;
+        Trim();
+    }
+
+    std::size_t Bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
     }
 
     void Clear() {
@@ -71,7 +89,8 @@ class PictureCache {
     }
 
   private:
-    using Key = std::pair<std::string, PictureFormat>;
+    using Key = std::tuple<std::string, PictureFormat, DrawnSize>;
+    static Key KeyOf(const Entry& entry) { return {entry.path, entry.format, entry.drawn}; }
     using Index = std::map<Key, std::list<Entry>::iterator>;
 
     void Drop(Index::iterator it) {
@@ -80,10 +99,23 @@ class PictureCache {
         index_.erase(it);
     }
 
+    // Least recently used first, but a picture still held outside the cache (what the shown
+    // page draws) stays: dropping it would free nothing and cost a decode at the next draw.
+    void Trim() {
+        for (auto it = entries_.end(); bytes_ > budget_ && it != entries_.begin();) {
+            --it;
+            if (it->picture.use_count() > 1) continue;
+            auto next = std::next(it);
+            Drop(index_.find(KeyOf(*it)));
+            it = next;
+        }
+    }
+
     std::mutex mutex_;
     std::list<Entry> entries_;  // most recently used first
     Index index_;
     std::size_t bytes_ = 0;
+    std::size_t budget_ = PictureCacheBudgetFrom(std::getenv(kCacheBudgetVariable));
 };
 
 PictureCache& Cache() {
@@ -121,6 +153,12 @@ class OpenFile {
     int fd_;
 };
 
+// Only a JPEG decodes smaller; every other picture is one entry whatever size it is drawn.
+DrawnSize CachedSizeOf(PictureFormat format, const DrawnSize& drawn) {
+    const bool smaller = format == PictureFormat::Jpeg && drawn.Width > 0 && drawn.Height > 0;
+    return smaller ? drawn : DrawnSize{};
+}
+
 }  // namespace
 
 PictureFormat PictureFormatOf(std::string_view path) {
@@ -132,19 +170,21 @@ PictureFormat PictureFormatOf(std::string_view path) {
     return jpg ? PictureFormat::Jpeg : PictureFormat::WindowsBitmap;
 }
 
-std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
+std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format,
+                                          const DrawnSize& drawn_at) {
+    const DrawnSize drawn = CachedSizeOf(format, drawn_at);
     const OpenFile file(path);
     const std::optional<FileStamp> found = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     if (!found) FailFile(path, "cannot be read");
     const FileStamp stamp = *found;
-    if (auto cached = Cache().Find(path, format, stamp)) return cached;
+    if (auto cached = Cache().Find(path, format, drawn, stamp)) return cached;
     // The decoders read the file piece by piece: a picture costs its bitmap, not its file.
     const detail::FileSource source(file.Fd(), static_cast<std::uint64_t>(stamp.size));
     const PictureBudget budget = DefaultPictureBudget();
     Bitmap picture;
     try {
         picture = format == PictureFormat::Jpeg
-                      ? detail::DecodeJpegFrom(source, budget)
+                      ? detail::DecodeJpegFrom(source, budget, drawn)
                       : detail::DecodeBmpFrom(source, budget.DecodedPixels);
     } catch (const Error& error) {
         FailFile(path, std::string("cannot be shown: ") + error.what());
@@ -153,10 +193,14 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
     // A file that changed while we read it gets a stamp that will not match it again.
     if (TryStampOf(file.Fd()) == stamp) {
         Cache().Store(
-            {path, format, stamp, shared,
+            {path, format, drawn, stamp, shared,
              static_cast<std::size_t>(shared->Width()) * shared->Height() * sizeof(Pixel)});
     }
     return shared;
+}
+
+std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
+    return LoadPicture(path, format, DrawnSize{});
 }
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path) {
@@ -165,6 +209,33 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path) {
 
 void ClearPictureCache() {
     Cache().Clear();
+}
+
+bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn_at) {
+    const DrawnSize drawn = CachedSizeOf(format, drawn_at);
+    const OpenFile file(path);
+    const std::optional<FileStamp> stamp = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
+    return stamp && Cache().Find(path, format, drawn, *stamp) != nullptr;
+}
+
+std::size_t PictureCacheBudgetFrom(const char* megabytes) {
+    constexpr std::size_t kDefault = kDefaultCacheMegabytes * kBytesPerMegabyte;
+    if (megabytes == nullptr || *megabytes == '\0') return kDefault;
+    std::size_t value = 0;
+    for (const char* c = megabytes; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return kDefault;
+        value = value * 10 + static_cast<std::size_t>(*c - '0');
+        if (value > kMostCacheMegabytes) return kMostCacheMegabytes * kBytesPerMegabyte;
+    }
+    return value * kBytesPerMegabyte;
+}
+
+void SetPictureCacheBudget(std::size_t bytes) {
+    Cache().SetBudget(bytes);
+}
+
+std::size_t PictureCacheBytes() {
+    return Cache().Bytes();
 }
 
 }  // namespace kinetra::gfx

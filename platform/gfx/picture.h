@@ -1,5 +1,7 @@
 #pragma once
 // Picture files: one entry point that reads JPEG and Windows bitmap files into bitmaps.
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +14,16 @@ namespace kinetra::gfx {
 
 enum class PictureFormat { Jpeg, WindowsBitmap };
 
+// The size in pixels a whole picture is stretched to when it is drawn; zero in either
+// direction means the picture's own size. A JPEG drawn at half its size or less is decoded at
+// 1/2, 1/4 or 1/8 (libjpeg scales while it decodes, at a fraction of the cost) as long as the
+// decoded picture is still at least the drawn size, and the stretch does the rest.
+struct DrawnSize {
+    int Width = 0;
+    int Height = 0;
+    friend auto operator<=>(const DrawnSize&, const DrawnSize&) = default;
+};
+
 // ".jpg" in any letter case is JPEG; every other name is read as a Windows bitmap.
 PictureFormat PictureFormatOf(std::string_view path);
 
@@ -19,11 +31,24 @@ PictureFormat PictureFormatOf(std::string_view path);
 // the format its name implies, within DefaultPictureBudget. A file that cannot be read or
 // decoded, or whose picture does not fit the budget, raises kinetra::Error.
 // Decoded pictures are kept in a bounded cache keyed by path, file size and modification
-// time, so an unchanged file is decoded once and a changed file is seen at the next call.
+// time, and by the drawn size, so an unchanged file is decoded once for each size it is drawn
+// at, and a changed file is seen at the next call.
+std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format,
+                                          const DrawnSize& drawn);
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format);
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path);
 
 void ClearPictureCache();
+// Whether the cache holds the picture of the file as it is now, at that drawn size.
+bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn);
+
+// The cache holds at most a budget of decoded bytes, KINETRA_CACHE_MB megabytes from the
+// environment (64 when it is unset or not a whole number). When a new picture exceeds it, the
+// least recently used pictures go first; a picture still held elsewhere, as the pictures the
+// shown page draws are, is never pushed out, so the cache may exceed its budget by those.
+std::size_t PictureCacheBudgetFrom(const char* megabytes);
+void SetPictureCacheBudget(std::size_t bytes);
+std::size_t PictureCacheBytes();
 
 // What decoding one picture may cost, so that no picture file can exhaust the machine or
 // stall the window. A picture that does not fit raises kinetra::Error saying so.
@@ -50,6 +75,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data);
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t max_pixels);
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data);
 // A JPEG decoded within the budget, scaled down when it is larger than the budget allows.
-Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const PictureBudget& budget);
+Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const PictureBudget& budget,
+                  const DrawnSize& drawn = {});
 
 }  // namespace kinetra::gfx

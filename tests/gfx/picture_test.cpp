@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "platform/error.h"
@@ -15,6 +18,7 @@ namespace kinetra::gfx {
 namespace {
 
 using testing::Convert;
+using testing::MaxChannelDifference;
 using testing::ReadBytes;
 using testing::ScratchDir;
 using testing::WriteBytes;
@@ -284,6 +288,115 @@ TEST(Picture, AnUnchangedFileIsDecodedOnceAndAChangedOneIsSeenAtOnce) {
     // A file that became broken is an error, not the old picture.
     WriteBytes(path, {'B', 'M'});
     EXPECT_THROW(LoadPicture(path), Error);
+}
+
+TEST(Picture, AJpegDrawnAtHalfItsSizeOrLessIsDecodedSmallerButNeverBelowTheDrawnSize) {
+    ScratchDir dir;
+    WritePng(dir.File("p.png"), testing::ColourfulPicture(64, 48));
+    Convert(dir.File("p.png") + " -quality 90 " + dir.File("p.jpg"));
+    const std::string path = dir.File("p.jpg");
+    const std::vector<std::uint8_t> data = ReadBytes(path);
+    struct Case {
+        DrawnSize drawn;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{0, 0}, 64, 48},   {{64, 48}, 64, 48}, {{200, 100}, 64, 48}, {{33, 24}, 64, 48},
+        {{32, 25}, 64, 48}, {{32, 24}, 32, 24}, {{17, 13}, 32, 24},   {{16, 12}, 16, 12},
+        {{8, 6}, 8, 6},     {{1, 1}, 8, 6},     {{0, 6}, 64, 48},
+    };
+    ClearPictureCache();
+    for (const Case& c : cases) {
+        const std::string label =
+            std::to_string(c.drawn.Width) + " x " + std::to_string(c.drawn.Height);
+        const auto picture = LoadPicture(path, PictureFormat::Jpeg, c.drawn);
+        EXPECT_EQ(picture->Width(), c.width) << label;
+        EXPECT_EQ(picture->Height(), c.height) << label;
+        // The cache hands out exactly what a fresh decode at that size gives.
+        EXPECT_EQ(MaxChannelDifference(*picture, DecodeJpeg(data, DefaultPictureBudget(), c.drawn)),
+                  0)
+            << label;
+        EXPECT_EQ(LoadPicture(path, PictureFormat::Jpeg, c.drawn), picture) << label;
+    }
+    // Each drawn size is its own entry: a small decode never stands in for a large one.
+    EXPECT_EQ(LoadPicture(path, PictureFormat::Jpeg, {8, 6})->Width(), 8);
+    EXPECT_EQ(LoadPicture(path)->Width(), 64);
+    ClearPictureCache();
+}
+
+TEST(PictureCache, TheBudgetComesFromTheEnvironmentInMegabytes) {
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    struct Case {
+        const char* value;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {nullptr, 64 * kMegabyte}, {"", 64 * kMegabyte},
+        {"16", 16 * kMegabyte},    {"0", 0},
+        {"-5", 64 * kMegabyte},    {"12MB", 64 * kMegabyte},
+        {" 8", 64 * kMegabyte},    {"99999999999999999999999", (std::size_t{1} << 20) * kMegabyte},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureCacheBudgetFrom(c.value), c.bytes) << (c.value ? c.value : "(unset)");
+}
+
+// Several files with the same small picture, each its own cache entry, and a budget set for
+// the test alone.
+class PictureCacheBudget : public ::testing::Test {
+  protected:
+    static constexpr int kSide = 4;
+    static constexpr std::size_t kPictureBytes = kSide * kSide * sizeof(Pixel);
+
+    void SetUp() override {
+        ClearPictureCache();
+        Bitmap red(kSide, kSide);
+        red.Fill(RGB(255, 0, 0));
+        WritePng(dir_.File("red.png"), red);
+        Convert(dir_.File("red.png") + " -type truecolor bmp3:" + dir_.File("red.bmp"));
+        bytes_ = ReadBytes(dir_.File("red.bmp"));
+    }
+    void TearDown() override {
+        SetPictureCacheBudget(PictureCacheBudgetFrom(std::getenv("KINETRA_CACHE_MB")));
+        ClearPictureCache();
+    }
+    std::string Picture(int number) {
+        std::string name = std::to_string(number);
+        name += ".bmp";
+        const std::string path = dir_.File(name);
+        WriteBytes(path, bytes_);
+        return path;
+    }
+
+  private:
+    ScratchDir dir_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(PictureCacheBudget, TheLeastRecentlyUsedPictureGoesFirst) {
+    SetPictureCacheBudget(2 * kPictureBytes);
+    const std::string first = Picture(1), second = Picture(2), third = Picture(3);
+    std::weak_ptr<const Bitmap> first_kept = LoadPicture(first);
+    std::weak_ptr<const Bitmap> second_kept = LoadPicture(second);
+    LoadPicture(first);  // used again: now the second is the oldest
+    LoadPicture(third);
+    EXPECT_LE(PictureCacheBytes(), 2 * kPictureBytes);
+    EXPECT_TRUE(second_kept.expired()) << "the least recently used picture stayed";
+    EXPECT_FALSE(first_kept.expired()) << "a recently used picture was pushed out";
+}
+
+TEST_F(PictureCacheBudget, APictureStillHeldIsNeverPushedOut) {
+    SetPictureCacheBudget(2 * kPictureBytes);
+    const std::string shown = Picture(1);
+    const auto held = LoadPicture(shown);
+    for (int number = 2; number <= 6; ++number)
+        LoadPicture(Picture(number));
+    EXPECT_LE(PictureCacheBytes(), 2 * kPictureBytes);
+    EXPECT_EQ(LoadPicture(shown), held) << "the held picture was decoded again";
+
+    // Held pictures beyond the budget stay; the others make room as soon as they can.
+    SetPictureCacheBudget(0);
+    EXPECT_EQ(PictureCacheBytes(), kPictureBytes);
+    EXPECT_EQ(LoadPicture(shown), held);
 }
 
 TEST(Png, WrittenPicturesReadBackUnchanged) {

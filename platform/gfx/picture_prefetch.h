@@ -1,0 +1,57 @@
+#pragma once
+// Decodes the pictures a page may show next into the picture cache, away from the window
+// thread, so that changing to that page waits for no decode.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/picture.h"
+
+namespace kinetra::gfx {
+
+struct PictureRequest {
+    std::string Path;
+    PictureFormat Format = PictureFormat::WindowsBitmap;
+    DrawnSize Drawn;
+};
+
+class PicturePrefetch {
+  public:
+    // Background: a thread of the lowest priority decodes while the program runs.
+    // OnDemand: nothing is decoded until Finish, so a run on a virtual clock repeats exactly.
+    enum class Mode { Background, OnDemand };
+
+    explicit PicturePrefetch(Mode mode);
+    ~PicturePrefetch();
+    PicturePrefetch(const PicturePrefetch&) = delete;
+    PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+
+    // Replaces whatever is still to do: the pages one step away from the page shown now are
+    // all that is worth decoding. A picture already being decoded is finished.
+    void Request(std::vector<PictureRequest> pictures);
+    // Drops whatever is still to do.
+    void Cancel();
+    // Returns once every requested picture has been decoded (or found unreadable; its page
+    // reports that when it is drawn).
+    void Finish();
+    // Requests not yet done, for the tests.
+    std::size_t Pending();
+
+  private:
+    void Work();
+    void DecodeOne(const PictureRequest& picture);
+
+    const Mode mode_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<PictureRequest> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace kinetra::gfx

@@ -155,6 +155,17 @@ const LessonCase kCases[] = {
       "the line as that tag; change the value's words",
       "a.txt:6: warning: a value on this line holds the text of another command, so the player "
       "runs that command; change the value's words"}},
+    {"attributes_the_reading_order_hides",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<TEXT INDEX=\"4\" X=\"40\" ID=\"1\" TEXT=\"a\\0\">\n"
+       "<RUN>\n<OPEN TEXT=\"PAGE=\" PAGE=\"1\">\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:3: warning: the player reads X from inside the longer attribute INDEX=\", so this "
+      "line's own X is never read; rename the other attribute or put X before it",
+      "a.txt:5: warning: the player reads PAGE from inside the value of an attribute before it, "
+      "so this line's own PAGE is never read; rename the other attribute or put PAGE before it",
+      "a.txt:5: error: <OPEN> names page 0, which the script does not have; add the page or "
+      "correct the number"}},
     {"utf8_script",
      {{"Start.ini", "a.txt\n"},
       {"a.txt",

@@ -2,6 +2,7 @@
 // empty lines left out, the definition block read apart), keeping each line's number in the
 // file, and every line is classified by the player's own tag tables.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,6 +51,26 @@ enum class Section { Outside, Elements, Commands };
 std::string IdText(const std::string& line) {
     std::string copy = line;
     return ReadStrAttr("ID=\"", copy, "");
+}
+
+// Where the player's reader of name would take its value from: the first occurrence of name
+// in what is left of the line. Found at the end of a longer attribute name (X=" inside
+// INDEX=") or inside another attribute's value, it is not the attribute the author meant,
+// and that one is never read. Gives the reason, or "" when the occurrence is a plain one.
+std::string MisreadAttribute(const std::string& name, const std::string& line) {
+    const std::size_t at = UpperCase(line).find(name);
+    if (at == std::string::npos) return "";
+    if (at > 0) {
+        const auto before = static_cast<unsigned char>(line[at - 1]);
+        if (std::isalnum(before) || before == '_' || before == '-') {
+            const std::size_t start = line.find_last_of(" <\"", at - 1);
+            const std::size_t from = start == std::string::npos ? 0 : start + 1;
+            return "inside the longer attribute " + line.substr(from, at + name.size() - from);
+        }
+    }
+    if (std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at), '"') % 2 == 1)
+        return "inside the value of an attribute before it";
+    return "";
 }
 
 // True when the line's bytes above 127 all form UTF-8 sequences, and there is one: text saved
@@ -179,6 +200,26 @@ class ScriptChecker {
                what + " file " + (name.empty() ? std::string("(no name)") : name) +
                    " does not exist; put it in the lesson folder or correct the name");
         return false;
+    }
+
+    // The readers of the player, each warning first when the occurrence it will take is not
+    // the attribute it is meant for.
+    std::int32_t IntAttr(const std::string& name, std::string& line, std::int32_t def, int number) {
+        WarnMisread(name, line, number);
+        return ReadIntAttr(name, line, def);
+    }
+    std::string StrAttr(const std::string& name, std::string& line, const std::string& def,
+                        int number) {
+        WarnMisread(name, line, number);
+        return ReadStrAttr(name, line, def);
+    }
+    void WarnMisread(const std::string& name, const std::string& line, int number) {
+        const std::string where = MisreadAttribute(name, line);
+        if (where.empty()) return;
+        const std::string plain = name.substr(0, name.size() - 2);
+        Report(number, Severity::Warning,
+               "the player reads " + plain + " from " + where + ", so this line's own " + plain +
+                   " is never read; rename the other attribute or put " + plain + " before it");
     }
 
     void CheckPicture(const std::string& name, int line) {
@@ -314,17 +355,17 @@ class ScriptChecker {
                        "\" has a leading zero, so its SUB block and commands are looked up "
                        "without it; write it without leading zeros");
         }
-        const int id = ReadIntAttr("ID=\"", line, 100);
+        const int id = IntAttr("ID=\"", line, 100, at.Number);
         // A memory game plays on its own; only buttons do nothing without their block.
         if (IsClickableKind(kind) && kind != ElementKind::MemoryGame && !HasSub(id)) {
             Report(at.Number, Severity::Error,
                    "the clickable element with ID " + IntToText(id) + " has no <SUB ID=\"" +
                        IntToText(id) + "\"> block; add the block that runs when it is clicked");
         }
-        ReadIntAttr("X=\"", line, 10);
-        ReadIntAttr("Y=\"", line, 10);
-        ReadIntAttr("WIDTH=\"", line, 20);
-        ReadIntAttr("HEIGHT=\"", line, 20);
+        IntAttr("X=\"", line, 10, at.Number);
+        IntAttr("Y=\"", line, 10, at.Number);
+        IntAttr("WIDTH=\"", line, 20, at.Number);
+        IntAttr("HEIGHT=\"", line, 20, at.Number);
         CheckElementData(kind, line, at.Number, texts);
     }
 
@@ -338,13 +379,13 @@ class ScriptChecker {
             case ElementKind::RandomPicture:
             case ElementKind::Animation:
             case ElementKind::MemoryGame:
-                CheckPicture(ReadStrAttr("NAME=\"", line, ""), number);
+                CheckPicture(StrAttr("NAME=\"", line, "", number), number);
                 break;
             case ElementKind::Background:
-                RequireFile(ReadStrAttr("FILE=\"", line, ""), number, "background picture");
+                RequireFile(StrAttr("FILE=\"", line, "", number), number, "background picture");
                 break;
             case ElementKind::ScriptBox: {
-                const std::string file = ReadStrAttr("FILE=\"", line, "");
+                const std::string file = StrAttr("FILE=\"", line, "", number);
                 if (RequireFile(file, number, "script-box script")) lesson_.AddScript(file);
                 break;
             }
@@ -381,7 +422,7 @@ class ScriptChecker {
         }
         switch (code) {
             case CommandCode::Open: {
-                const int page = ReadIntAttr("PAGE=\"", line, 1);
+                const int page = IntAttr("PAGE=\"", line, 1, at.Number);
                 opened_.insert(page);
                 if (!HasPage(page)) {
                     Report(at.Number, Severity::Error,
@@ -392,8 +433,8 @@ class ScriptChecker {
                 break;
             }
             case CommandCode::Execute: {
-                const int id = ReadIntAttr("ID=\"", line, 100);
-                const std::string doText = ReadStrAttr("DO=\"", line, "exe_Null");
+                const int id = IntAttr("ID=\"", line, 100, at.Number);
+                const std::string doText = StrAttr("DO=\"", line, "exe_Null", at.Number);
                 if (ClassifyExecuteOperation(doText) == ExecuteOperation::ExecuteEventBox &&
                     !HasSub(id)) {
                     Report(at.Number, Severity::Error,
@@ -409,10 +450,10 @@ class ScriptChecker {
                     checkValues_.insert(ReadIntAttr("VALUE=\"", line, 0));
                 break;
             case CommandCode::MidiLoad:
-                RequireFile(ReadStrAttr("FILE=\"", line, ""), at.Number, "MIDI");
+                RequireFile(StrAttr("FILE=\"", line, "", at.Number), at.Number, "MIDI");
                 break;
             case CommandCode::PlayWave:
-                RequireFile(ReadStrAttr("FILE=\"", line, ""), at.Number, "audio");
+                RequireFile(StrAttr("FILE=\"", line, "", at.Number), at.Number, "audio");
                 break;
             default: break;
         }

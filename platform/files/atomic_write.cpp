@@ -34,21 +34,6 @@ const char* const kReadOnly =
     "sie ist schreibgesch\xFC"
     "tzt";
 
-std::optional<std::string> RealPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return std::nullopt;
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
-// Root ignores permission bits, so for root a file counts as read-only when no write bit is
-// set at all; everyone else gets the kernel's answer (which also knows ACLs).
-bool MayWrite(const std::string& path, const struct stat& st) {
-    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 struct Target {
     std::string Folder;  // real path, no symlink in it
     std::string Entry;   // the file's name in Folder
@@ -62,7 +47,7 @@ std::string RealTargetPath(std::string_view name) {
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             files::RaiseFileError(files::kWritten, name, files::kNotARegularFile);
-        auto resolved = RealPath(path);
+        auto resolved = files::RealPath(path);
         if (!resolved) files::RaiseSystemFileError(files::kWritten, name);
         return *resolved;
     }
@@ -73,7 +58,7 @@ std::string RealTargetPath(std::string_view name) {
         files::RaiseSystemFileError(files::kWritten, name);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    auto realFolder = RealPath(folder.empty() ? "/" : folder);
+    auto realFolder = files::RealPath(folder.empty() ? "/" : folder);
     if (!realFolder) files::RaiseSystemFileError(files::kWritten, name);
     return (*realFolder == "/" ? "" : *realFolder) + "/" +
            (slash == std::string::npos ? path : path.substr(slash + 1));
@@ -87,7 +72,7 @@ Target ResolveTarget(std::string_view name) {
     if (::stat(real.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             files::RaiseFileError(files::kWritten, name, files::kNotARegularFile);
-        if (!MayWrite(real, st)) files::RaiseFileError(files::kWritten, name, kReadOnly);
+        if (!files::MayWrite(real)) files::RaiseFileError(files::kWritten, name, kReadOnly);
         target.OldMode = st.st_mode & 07777;
     }
     const std::size_t slash = real.rfind('/');
@@ -192,7 +177,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 void SetLessonRoot(std::string_view dir) {
     files::ClearLessonFolders();
     const std::string path = ResolvePath(dir);
-    files::SetLessonFolders(RealPath(path.empty() ? "." : path).value_or(path));
+    files::SetLessonFolders(files::RealPath(path.empty() ? "." : path).value_or(path));
 }
 
 void ClearLessonRoot() {

@@ -40,23 +40,6 @@ std::string Environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::optional<std::string> RealPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return std::nullopt;
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
-// Root ignores permission bits, so for root a folder counts as read-only when no write bit
-// is set at all, as the file layer judges read-only files.
-bool FolderWritable(const std::string& dir) {
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0) return false;
-    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 std::vector<std::string> SplitList(const std::string& list) {
     std::vector<std::string> items;
     std::size_t start = 0;
@@ -118,7 +101,7 @@ void SetLessonFolders(const std::string& dir) {
     Folders folders;
     folders.Lesson = dir;
     const std::string home = UserDataHome();
-    if (!home.empty() && dir != "/" && (!FolderWritable(dir) || UnderSystemDataDirs(dir)))
+    if (!home.empty() && dir != "/" && (!MayWrite(dir) || UnderSystemDataDirs(dir)))
         folders.UserData = home + std::string(kProgramFolder) + dir.substr(dir.rfind('/') + 1);
     Current() = folders;
 }
@@ -158,6 +141,21 @@ std::string PlaceForWriting(const std::string& p, std::string_view name) {
     if (*parent != *userData && !RelativeInside(*parent, *userData))
         RaiseFileError(kWritten, name, kOutsideLesson);
     return *parent + place.substr(place.rfind('/'));
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+bool MayWrite(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace kinetra::files

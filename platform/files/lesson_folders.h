@@ -8,6 +8,14 @@
 
 namespace kinetra::files {
 
+// The path with every symlink followed, or nothing when it does not exist.
+std::optional<std::string> RealPath(const std::string& path);
+
+// Whether the user may write at path. Root ignores permission bits, so for root a file or
+// folder counts as read-only when no write bit is set at all; everyone else gets the
+// kernel's answer (which also knows ACLs).
+bool MayWrite(const std::string& path);
+
 // The lesson's folder with every symlink followed; empty while no lesson is set.
 const std::string& LessonRoot();
 

@@ -6,17 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <iterator>
-#include <list>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <tuple>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
 #include "platform/gfx/byte_source.h"
+#include "platform/gfx/picture_cache.h"
 
 namespace kinetra::gfx {
 namespace {
@@ -27,101 +22,11 @@ constexpr std::size_t kBytesPerMegabyte = std::size_t{1} << 20;
 constexpr std::size_t kDefaultCacheMegabytes = 64;
 // Far beyond any machine's memory, and small enough that the byte count cannot overflow.
 constexpr std::size_t kMostCacheMegabytes = std::size_t{1} << 20;
-constexpr const char* kCacheBudgetVariable = "KINETRA_CACHE_MB";
 
-struct FileStamp {
-    std::int64_t size = 0;
-    std::int64_t modified_ns = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-struct Entry {
-    std::string path;
-    PictureFormat format;
-    DrawnSize drawn;
-    FileStamp stamp;
-    std::shared_ptr<const Bitmap> picture;
-    std::size_t bytes = 0;
-};
-
-class PictureCache {
-  public:
-    std::shared_ptr<const Bitmap> Find(const std::string& path, PictureFormat format,
-                                       const DrawnSize& drawn, const FileStamp& stamp) {
-        std::lock_guard lock(mutex_);
-        auto it = index_.find({path, format, drawn});
-        if (it == index_.end()) return nullptr;
-        if (!(it->second->stamp == stamp)) {
-            Drop(it);
-            return nullptr;
-        }
-        entries_.splice(entries_.begin(), entries_, it->second);
-        return it->second->picture;
-    }
-
-    void Store(Entry entry) {
-        std::lock_guard lock(mutex_);
-        if (entry.bytes > budget_) return;
-        auto old = index_.find(KeyOf(entry));
-        if (old != index_.end()) Drop(old);
-        bytes_ += entry.bytes;
-        entries_.push_front(std::move(entry));
-        index_[KeyOf(entries_.front())] = entries_.begin();
-        Trim();
-    }
-
-    void SetBudget(std::size_t bytes) {
-        std::lock_guard lock(mutex_);
-        budget_ = bytes;
-        Trim();
-    }
-
-    std::size_t Bytes() {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        index_.clear();
-        entries_.clear();
-        bytes_ = 0;
-    }
-
-  private:
-    using Key = std::tuple<std::string, PictureFormat, DrawnSize>;
-    static Key KeyOf(const Entry& entry) { return {entry.path, entry.format, entry.drawn}; }
-    using Index = std::map<Key, std::list<Entry>::iterator>;
-
-    void Drop(Index::iterator it) {
-        bytes_ -= it->second->bytes;
-        entries_.erase(it->second);
-        index_.erase(it);
-    }
-
-    // Least recently used first, but a picture still held outside the cache (what the shown
-    // page draws) stays: dropping it would free nothing and cost a decode at the next draw.
-    void Trim() {
-        for (auto it = entries_.end(); bytes_ > budget_ && it != entries_.begin();) {
-            --it;
-            if (it->picture.use_count() > 1) continue;
-            auto next = std::next(it);
-            Drop(index_.find(KeyOf(*it)));
-            it = next;
-        }
-    }
-
-    std::mutex mutex_;
-    std::list<Entry> entries_;  // most recently used first
-    Index index_;
-    std::size_t bytes_ = 0;
-    std::size_t budget_ = PictureCacheBudgetFrom(std::getenv(kCacheBudgetVariable));
-};
-
-PictureCache& Cache() {
-    static PictureCache cache;
-    return cache;
-}
+using detail::FileStamp;
+using detail::PictureKey;
+using detail::PictureUse;
+using detail::TheCache;
 
 [[noreturn]] void FailFile(const std::string& path, const std::string& what) {
     throw Error("Picture file '" + Utf8ToCp1252(path) + "' " + what);
@@ -170,33 +75,52 @@ PictureFormat PictureFormatOf(std::string_view path) {
     return jpg ? PictureFormat::Jpeg : PictureFormat::WindowsBitmap;
 }
 
-std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format,
-                                          const DrawnSize& drawn_at) {
-    const DrawnSize drawn = CachedSizeOf(format, drawn_at);
+namespace {
+
+// Finds the picture in the cache or decodes and stores it. nullptr only for a look-ahead
+// that found the cache without room for it.
+std::shared_ptr<const Bitmap> Obtain(const std::string& path, PictureFormat format,
+                                     const DrawnSize& drawn_at, PictureUse use) {
+    const PictureKey key{path, format, CachedSizeOf(format, drawn_at)};
     const OpenFile file(path);
     const std::optional<FileStamp> found = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     if (!found) FailFile(path, "cannot be read");
     const FileStamp stamp = *found;
-    if (auto cached = Cache().Find(path, format, drawn, stamp)) return cached;
+    if (auto cached = TheCache().Find(key, stamp, use)) return cached;
+    if (use == PictureUse::LookAhead && !TheCache().HasLookAheadRoom()) return nullptr;
     // The decoders read the file piece by piece: a picture costs its bitmap, not its file.
     const detail::FileSource source(file.Fd(), static_cast<std::uint64_t>(stamp.size));
     const PictureBudget budget = DefaultPictureBudget();
     Bitmap picture;
     try {
         picture = format == PictureFormat::Jpeg
-                      ? detail::DecodeJpegFrom(source, budget, drawn)
+                      ? detail::DecodeJpegFrom(source, budget, key.drawn)
                       : detail::DecodeBmpFrom(source, budget.DecodedPixels);
     } catch (const Error& error) {
         FailFile(path, std::string("cannot be shown: ") + error.what());
     }
     auto shared = std::make_shared<const Bitmap>(std::move(picture));
     // A file that changed while we read it gets a stamp that will not match it again.
-    if (TryStampOf(file.Fd()) == stamp) {
-        Cache().Store(
-            {path, format, drawn, stamp, shared,
-             static_cast<std::size_t>(shared->Width()) * shared->Height() * sizeof(Pixel)});
-    }
+    const bool unchanged = TryStampOf(file.Fd()) == stamp;
+    const bool stored = unchanged && TheCache().Store(key, stamp, shared, use);
+    if (use == PictureUse::LookAhead && !stored) return nullptr;
     return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format,
+                                          const DrawnSize& drawn) {
+    return Obtain(path, format, drawn, PictureUse::Page);
+}
+
+bool PrepareLookAheadPicture(const std::string& path, PictureFormat format,
+                             const DrawnSize& drawn) {
+    return Obtain(path, format, drawn, PictureUse::LookAhead) != nullptr;
+}
+
+void PictureCacheNextPage() {
+    TheCache().NextPage();
 }
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format) {
@@ -208,14 +132,14 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path) {
 }
 
 void ClearPictureCache() {
-    Cache().Clear();
+    TheCache().Clear();
 }
 
 bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn_at) {
-    const DrawnSize drawn = CachedSizeOf(format, drawn_at);
+    const PictureKey key{path, format, CachedSizeOf(format, drawn_at)};
     const OpenFile file(path);
     const std::optional<FileStamp> stamp = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
-    return stamp && Cache().Find(path, format, drawn, *stamp) != nullptr;
+    return stamp && TheCache().Holds(key, *stamp);
 }
 
 std::size_t PictureCacheBudgetFrom(const char* megabytes) {
@@ -231,11 +155,11 @@ std::size_t PictureCacheBudgetFrom(const char* megabytes) {
 }
 
 void SetPictureCacheBudget(std::size_t bytes) {
-    Cache().SetBudget(bytes);
+    TheCache().SetBudget(bytes);
 }
 
 std::size_t PictureCacheBytes() {
-    return Cache().Bytes();
+    return TheCache().Bytes();
 }
 
 }  // namespace kinetra::gfx

@@ -38,14 +38,24 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat format);
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path);
 
+// For the look-ahead: decodes the picture into the cache unless it is there already. It never
+// pushes out what the shown page draws or what the look-ahead prepared for it; false when the
+// cache has no such room left, and then nothing was stored. Errors as LoadPicture.
+bool PrepareLookAheadPicture(const std::string& path, PictureFormat format, const DrawnSize& drawn);
+// The shown page is about to change. The pictures the cache pushes out first are those
+// farthest from the page shown now: pictures of earlier pages (the longer ago, the sooner),
+// then what the look-ahead prepared, and only last what the shown page draws.
+void PictureCacheNextPage();
+
 void ClearPictureCache();
 // Whether the cache holds the picture of the file as it is now, at that drawn size.
 bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn);
 
 // The cache holds at most a budget of decoded bytes, KINETRA_CACHE_MB megabytes from the
 // environment (64 when it is unset or not a whole number). When a new picture exceeds it, the
-// least recently used pictures go first; a picture still held elsewhere, as the pictures the
-// shown page draws are, is never pushed out, so the cache may exceed its budget by those.
+// farthest pictures go first (see PictureCacheNextPage), the least recently used among
+// equals; a picture still held elsewhere, as a page's background is, is never pushed out, so
+// the cache may exceed its budget by those.
 std::size_t PictureCacheBudgetFrom(const char* megabytes);
 void SetPictureCacheBudget(std::size_t bytes);
 std::size_t PictureCacheBytes();

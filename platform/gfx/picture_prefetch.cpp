@@ -53,8 +53,9 @@ void PicturePrefetch::Finish() {
             const PictureRequest next = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            DecodeOne(next);
+            const bool room = DecodeOne(next);
             lock.lock();
+            if (!room) queue_.clear();
         }
         return;
     }
@@ -77,18 +78,20 @@ void PicturePrefetch::Work() {
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
-        DecodeOne(next);
+        const bool room = DecodeOne(next);
         lock.lock();
+        if (!room) queue_.clear();
         busy_ = false;
         changed_.notify_all();
     }
 }
 
-void PicturePrefetch::DecodeOne(const PictureRequest& picture) {
+bool PicturePrefetch::DecodeOne(const PictureRequest& picture) {
     try {
-        LoadPicture(picture.Path, picture.Format, picture.Drawn);
+        return PrepareLookAheadPicture(picture.Path, picture.Format, picture.Drawn);
     } catch (const Error&) {
         // An unreadable picture is its page's error, reported when that page is drawn.
+        return true;
     }
 }
 

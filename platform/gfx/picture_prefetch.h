@@ -31,7 +31,9 @@ class PicturePrefetch {
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
     // Replaces whatever is still to do: the pages one step away from the page shown now are
-    // all that is worth decoding. A picture already being decoded is finished.
+    // all that is worth decoding. A picture already being decoded is finished. The pictures
+    // go into the cache as look-ahead pictures: once the cache has no room for those, the
+    // rest of the list is dropped.
     void Request(std::vector<PictureRequest> pictures);
     // Drops whatever is still to do.
     void Cancel();
@@ -43,7 +45,8 @@ class PicturePrefetch {
 
   private:
     void Work();
-    void DecodeOne(const PictureRequest& picture);
+    // False when the cache had no room left for it: the rest would find none either.
+    bool DecodeOne(const PictureRequest& picture);
 
     const Mode mode_;
     std::mutex mutex_;

@@ -120,7 +120,7 @@ TEST_F(PicturePrefetchTest, APageChangeDropsTheWorkOfThePageBefore) {
     EXPECT_FALSE(IsPictureCached(dir_.File("never.jpg"), PictureFormat::Jpeg, kQuarter));
 }
 
-TEST_F(PicturePrefetchTest, TheBudgetHoldsAndTheShownPageKeepsItsPictures) {
+TEST_F(PicturePrefetchTest, TheLookAheadOnlyFillsTheRoomTheShownPageLeaves) {
     constexpr std::size_t kPictureBytes = std::size_t{kWidth} * kHeight * sizeof(Pixel);
     SetPictureCacheBudget(2 * kPictureBytes);
     const PictureRequest shown = Red("shown.bmp");
@@ -134,7 +134,11 @@ TEST_F(PicturePrefetchTest, TheBudgetHoldsAndTheShownPageKeepsItsPictures) {
     EXPECT_LE(PictureCacheBytes(), 2 * kPictureBytes);
     EXPECT_EQ(LoadPicture(shown.Path), held)
         << "the look-ahead pushed out the shown page's picture";
-    EXPECT_TRUE(Cached(next_pages.back()));
+    // The nearest pages come first in the list; the rest found no room and were dropped.
+    EXPECT_TRUE(Cached(next_pages.front()));
+    for (std::size_t page = 1; page < next_pages.size(); ++page)
+        EXPECT_FALSE(Cached(next_pages[page])) << page;
+    EXPECT_EQ(prefetch.Pending(), 0u);
 }
 
 }  // namespace

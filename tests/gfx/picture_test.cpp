@@ -399,6 +399,39 @@ TEST_F(PictureCacheBudget, APictureStillHeldIsNeverPushedOut) {
     EXPECT_EQ(LoadPicture(shown), held);
 }
 
+TEST_F(PictureCacheBudget, TheFarthestFromTheShownPageGoFirst) {
+    SetPictureCacheBudget(3 * kPictureBytes);
+    const std::string a = Picture(1), b = Picture(2), c = Picture(3), d = Picture(4),
+                      e = Picture(5), f = Picture(6), g = Picture(7);
+    const auto cached = [](const std::string& path) {
+        return IsPictureCached(path, PictureFormat::WindowsBitmap, {});
+    };
+    // The first page draws a and b; the next page is shown and its look-ahead prepares c, d, e.
+    LoadPicture(a);
+    LoadPicture(b);
+    PictureCacheNextPage();
+    EXPECT_TRUE(PrepareLookAheadPicture(c, PictureFormat::WindowsBitmap, {}));
+    EXPECT_TRUE(PrepareLookAheadPicture(d, PictureFormat::WindowsBitmap, {}));
+    EXPECT_FALSE(cached(a)) << "the older page's picture should have left first";
+    EXPECT_TRUE(cached(b));
+    EXPECT_TRUE(PrepareLookAheadPicture(e, PictureFormat::WindowsBitmap, {}));
+    EXPECT_FALSE(cached(b));
+    // The look-ahead never pushes out its own pictures: f finds no room and is not kept.
+    EXPECT_FALSE(PrepareLookAheadPicture(f, PictureFormat::WindowsBitmap, {}));
+    EXPECT_FALSE(cached(f));
+    EXPECT_TRUE(cached(c) && cached(d) && cached(e));
+    // What the shown page draws comes before the look-ahead: the oldest look-ahead leaves.
+    LoadPicture(g);
+    EXPECT_FALSE(cached(c));
+    EXPECT_TRUE(cached(d) && cached(e) && cached(g));
+    // Nor may a look-ahead push out what the shown page draws.
+    LoadPicture(d);
+    LoadPicture(e);
+    EXPECT_FALSE(PrepareLookAheadPicture(c, PictureFormat::WindowsBitmap, {}));
+    EXPECT_TRUE(cached(d) && cached(e) && cached(g));
+    EXPECT_LE(PictureCacheBytes(), 3 * kPictureBytes);
+}
+
 TEST(Png, WrittenPicturesReadBackUnchanged) {
     ScratchDir dir;
     const Bitmap picture = testing::ColourfulPicture(33, 17);

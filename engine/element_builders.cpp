@@ -14,11 +14,6 @@
 #include "script/small_functions.h"
 
 namespace kinetra {
-namespace {
-
-struct Placement {
-    int ID = 100, X = 10, Y = 10, Width = 20, Height = 20;
-};
 
 Placement ReadPlacement(std::string& line) {
     Placement p;
@@ -29,6 +24,8 @@ Placement ReadPlacement(std::string& line) {
     p.Height = ReadIntAttr("HEIGHT=\"", line, 20);
     return p;
 }
+
+namespace {
 
 Placement ReadPosition(std::string& line) {
     Placement p;
@@ -194,28 +191,25 @@ void ApplyFontSetting(TScreen& screen, std::string& line) {
     screen.FontSetting = font;
 }
 
+gfx::PictureFormat BackgroundFormatOf(const std::string& file) {
+    return UpperCase(FileExtension(file)) == ".JPG" ? gfx::PictureFormat::Jpeg
+                                                    : gfx::PictureFormat::WindowsBitmap;
+}
+
 // A missing picture leaves the background as it was; a file that is there but no picture is
 // the picture loader's error.
 void LoadBackground(TScreen& screen, std::string& line) {
     const std::string file = ReadStrAttr("FILE=\"", line, "");
     const std::string path = screen.ScriptDir + "\\" + file;
     if (!FileExists(path)) return;
-    const auto format = UpperCase(FileExtension(file)) == ".JPG"
-                            ? gfx::PictureFormat::Jpeg
-                            : gfx::PictureFormat::WindowsBitmap;
-    screen.BackgroundBitmap = gfx::LoadPicture(ResolvePath(path), format);
+    const gfx::PictureFormat format = BackgroundFormatOf(file);
+    screen.BackgroundFile = ResolvePath(path);
+    screen.BackgroundFormat = format;
+    screen.BackgroundDrawnAt = {screen.PixelWidth, screen.PixelHeight};
+    screen.BackgroundBitmap =
+        gfx::LoadPicture(screen.BackgroundFile, format, screen.BackgroundDrawnAt);
     screen.HasBackground = true;
 }
-
-namespace {
-
-// Picture buttons, pictures, animations and memory games begin alike: their placement, the
-// picture file's NAME and VISIBLE.
-struct NamedElement {
-    Placement Place;
-    std::string Name;
-    bool Visible = true;
-};
 
 NamedElement ReadNamedElement(std::string& line) {
     NamedElement e;
@@ -224,6 +218,8 @@ NamedElement ReadNamedElement(std::string& line) {
     e.Visible = ReadBoolAttr("VISIBLE=\"", line, true);
     return e;
 }
+
+namespace {
 
 template <class Object>
 Object& AddNamed(TScreen& screen, const NamedElement& e, std::unique_ptr<Object> made = nullptr) {

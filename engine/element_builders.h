@@ -5,6 +5,7 @@
 #include <string>
 
 #include "objects/element_kind.h"
+#include "platform/gfx/picture.h"
 
 namespace kinetra {
 
@@ -19,6 +20,23 @@ ElementBuilder BuilderFor(ElementKind kind);
 
 // Every field is replaced; absent attributes give their defaults.
 TPageSetting ReadPageSetting(std::string& line);
+
+struct Placement {
+    int ID = 100, X = 10, Y = 10, Width = 20, Height = 20;
+};
+Placement ReadPlacement(std::string& line);
+
+// Picture buttons, pictures, animations and memory games begin alike: their placement, the
+// picture file's NAME and VISIBLE.
+struct NamedElement {
+    Placement Place;
+    std::string Name;
+    bool Visible = true;
+};
+NamedElement ReadNamedElement(std::string& line);
+
+// A background file is a JPEG by its extension, and a Windows bitmap otherwise.
+gfx::PictureFormat BackgroundFormatOf(const std::string& file);
 
 // The builders, one per kind that has one.
 void BuildTextButton(TScreen& screen, std::string& line);

@@ -4,18 +4,14 @@
 #include "engine/screen.h"
 #include "objects/picture_objects.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/picture.h"
 
 namespace kinetra {
-namespace {
 
-// The scale of one axis. A size equal to the page gives exactly 1.0; a page size that is
-// not positive cannot be scaled to and keeps the scale at 1.0.
 double AxisScale(int pixels, int pageUnits) {
     if (pixels == pageUnits || pageUnits <= 0) return 1.0;
     return static_cast<double>(pixels) / pageUnits;
 }
-
-}  // namespace
 
 void TScreen::Resize(bool recompute) {
     if (IsMain) {
@@ -56,6 +52,13 @@ void TScreen::Draw(bool toWindow) {
         PageBitmap.Resize(bufferWidth_, bufferHeight_);
     gfx::Canvas& page = PageBitmap.Canvas();
     if (HasBackground && BackgroundBitmap) {
+        const gfx::DrawnSize now{PageBitmap.Width(), PageBitmap.Height()};
+        const bool tooSmall =
+            BackgroundBitmap->Width() < now.Width || BackgroundBitmap->Height() < now.Height;
+        if (tooSmall && now != BackgroundDrawnAt && !BackgroundFile.empty()) {
+            BackgroundBitmap = gfx::LoadPicture(BackgroundFile, BackgroundFormat, now);
+            BackgroundDrawnAt = now;
+        }
         page.SetCopyMode(gfx::CopyMode::SrcCopy);
         page.StretchDraw(PageBitmap.Bounds(), *BackgroundBitmap);
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/look_ahead.h"
 #include "engine/tags.h"
 #include "objects/ram_box.h"
 #include "platform/files/file_layer.h"
@@ -179,9 +180,11 @@ void TScreen::ExecuteBlock(BlockPart part, int id) {
     host.SetCursor(Cursor::Hourglass);
     switch (part) {
         case BlockPart::BuildPage:
+            if (IsMain) host.PageChanging();
             if (LocateBlock("<PAGE", id, true)) {
                 host.PageBuilt(Serial, id);
                 if (FindNext("<FIRST>", false)) BuildElements();
+                if (IsMain) host.LookAhead(PicturesOneStepAway(*this, id));
             }
             break;
         case BlockPart::RunPage:
@@ -218,6 +221,8 @@ void TScreen::FreePageObjects() {
 void TScreen::ClearPage() {
     FreePageObjects();
     HasBackground = false;
+    // The picture goes back to the cache, which may then let it go.
+    BackgroundBitmap.reset();
     ScriptBoxes.FreeItems();
 }
 

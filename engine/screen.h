@@ -14,6 +14,7 @@
 #include "objects/main_object.h"
 #include "objects/random_box.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
 #include "script/zub_list.h"
 
@@ -32,6 +33,10 @@ struct TPageSetting {
     BorderStyle WinStyle = BorderStyle::Sizeable;
     bool FullSize = false;
 };
+
+// The scale of one axis of a page drawn at pixels. A size equal to the page gives exactly 1.0;
+// a page size that is not positive cannot be scaled to and keeps the scale at 1.0.
+double AxisScale(int pixels, int pageUnits);
 
 // A classified script line: its element kind or command code, and the line itself.
 template <class CodeType>
@@ -103,6 +108,11 @@ class TScreen {
 
     gfx::Bitmap PageBitmap;
     std::shared_ptr<const gfx::Bitmap> BackgroundBitmap;
+    // Where BackgroundBitmap came from, and the page size it was decoded for: a JPEG much
+    // larger than the page is decoded smaller, and again when the page grows.
+    std::string BackgroundFile;
+    gfx::PictureFormat BackgroundFormat = gfx::PictureFormat::WindowsBitmap;
+    gfx::DrawnSize BackgroundDrawnAt;
 
     double XScale = 1.0;
     double YScale = 1.0;

@@ -14,13 +14,29 @@ PictureKind PictureKindOf(const std::string& name) {
     return PictureKind::WindowsBitmap;
 }
 
+namespace {
+
+gfx::PictureFormat FormatOf(PictureKind kind) {
+    return kind == PictureKind::Jpeg ? gfx::PictureFormat::Jpeg : gfx::PictureFormat::WindowsBitmap;
+}
+
+}  // namespace
+
 std::shared_ptr<const gfx::Bitmap> LoadObjectPicture(const std::string& scriptDir,
-                                                     const std::string& name, PictureKind kind) {
+                                                     const std::string& name, PictureKind kind,
+                                                     const gfx::DrawnSize& drawn) {
     const std::string path = scriptDir + "\\" + name;
     if (!FileExists(path)) return nullptr;
-    return gfx::LoadPicture(ResolvePath(path), kind == PictureKind::Jpeg
-                                                   ? gfx::PictureFormat::Jpeg
-                                                   : gfx::PictureFormat::WindowsBitmap);
+    return gfx::LoadPicture(ResolvePath(path), FormatOf(kind), drawn);
+}
+
+bool ObjectPictureRequest(const std::string& scriptDir, const std::string& name,
+                          const gfx::DrawnSize& drawn, gfx::PictureRequest& request) {
+    const PictureKind kind = PictureKindOf(name);
+    const std::string path = scriptDir + "\\" + name;
+    if (kind == PictureKind::Svg || !FileExists(path)) return false;
+    request = {ResolvePath(path), FormatOf(kind), drawn};
+    return true;
 }
 
 // The file is read again at every draw, so a changed file shows at the next one.

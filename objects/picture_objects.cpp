@@ -57,13 +57,21 @@ void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
         DrawSvgPicture(scriptDir, Name, *rendered);
         picture = std::move(rendered);
     } else {
-        picture = LoadObjectPicture(scriptDir, Name, kind);
+        picture = LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
         if (!picture) return;
     }
     const int frameWidth = frames > 1 ? picture->Width() / frames : picture->Width();
     const gfx::Rect source{frameWidth * frameIndex, 0, frameWidth * (frameIndex + 1),
                            picture->Height()};
     canvas.CopyRect(box, *picture, source);
+}
+
+// A strip is decoded at its own size: its frames are cut at whole pixels, and in a picture
+// decoded smaller those cuts would drift from the frames' true edges.
+gfx::DrawnSize TPictureObject::DrawnFileSize(double xScale, double yScale) const {
+    if (NPic > 1) return {};
+    const gfx::Rect box = PixelBox(xScale, yScale);
+    return {box.Width(), box.Height()};
 }
 
 TBitmapObject::TBitmapObject(int x, int y, int width, int height, std::string name, int id)
@@ -101,7 +109,7 @@ void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, 
         DrawSvgPicture(scriptDir, Name, *rendered);
         picture = std::move(rendered);
     } else {
-        picture = LoadObjectPicture(scriptDir, Name, kind);
+        picture = LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
         if (!picture) return;
     }
     gfx::Rect box = PixelBox(XScale, YScale);
@@ -114,6 +122,11 @@ void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, 
                                  ? gfx::Rect{0, 0, half, picture->Height()}
                                  : gfx::Rect{half, 0, picture->Width(), picture->Height()};
     canvas.CopyRect(box, *picture, source);
+}
+
+gfx::DrawnSize TBitmapObject::DrawnFileSize(double xScale, double yScale) const {
+    const gfx::Rect box = PixelBox(xScale, yScale);
+    return {2 * box.Width(), box.Height()};
 }
 
 TPaintBoxObject::TPaintBoxObject(int x, int y, int width, int height, std::string colorText, int id)

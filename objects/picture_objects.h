@@ -7,6 +7,7 @@
 
 #include "objects/main_object.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
 
 namespace kinetra {
@@ -27,6 +28,9 @@ class TPictureObject : public TMainObject {
     // Frame frameIndex, from 0. A frame outside the strip shows nothing.
     void DrawFrame(gfx::Canvas& canvas, const std::string& scriptDir, double xScale, double yScale,
                    std::int32_t frameIndex);
+
+    // The size the picture file is drawn at, the box's; none (its own size) for a strip.
+    gfx::DrawnSize DrawnFileSize(double xScale, double yScale) const;
 
     std::int32_t NPic = 1;
     // Only multiplies the height at which an SVG strip is rendered.
@@ -52,6 +56,8 @@ class TBitmapObject : public TMainObject {
                  const std::string& scriptDir);
     void DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, ButtonImage image,
                    const std::string& scriptDir);
+    // The size the whole picture file is drawn at: both halves at the button's size.
+    gfx::DrawnSize DrawnFileSize(double xScale, double yScale) const;
 };
 
 class TPaintBoxObject : public TMainObject {

@@ -24,6 +24,13 @@ struct DrawnSize {
     friend auto operator<=>(const DrawnSize&, const DrawnSize&) = default;
 };
 
+// A picture to decode ahead of its draw: the file, its format and the size it is drawn at.
+struct PictureRequest {
+    std::string Path;
+    PictureFormat Format = PictureFormat::WindowsBitmap;
+    DrawnSize Drawn;
+};
+
 // ".jpg" in any letter case is JPEG; every other name is read as a Windows bitmap.
 PictureFormat PictureFormatOf(std::string_view path);
 

@@ -13,12 +13,6 @@
 
 namespace kinetra::gfx {
 
-struct PictureRequest {
-    std::string Path;
-    PictureFormat Format = PictureFormat::WindowsBitmap;
-    DrawnSize Drawn;
-};
-
 class PicturePrefetch {
   public:
     // Background: a thread of the lowest priority decodes while the program runs.

@@ -86,6 +86,7 @@ void HeadlessHost::Start(WindowEvents& events) {
 }
 
 void HeadlessHost::Wait(std::uint32_t ms) {
+    lookAhead_.Finish();
     const std::uint64_t until = now_ + ms;
     for (;;) {
         const bool closed = dispatch_.IsClosed();
@@ -176,6 +177,15 @@ void HeadlessHost::Deliver(const std::function<void()>& handler) {
 
 void HeadlessHost::Log(const std::string& eventAndDetails) {
     log_ << now_ << ' ' << eventAndDetails << '\n';
+}
+
+void HeadlessHost::PageChanging() {
+    lookAhead_.Cancel();
+    gfx::PictureCacheNextPage();
+}
+
+void HeadlessHost::LookAhead(std::vector<gfx::PictureRequest> pictures) {
+    lookAhead_.Request(std::move(pictures));
 }
 
 }  // namespace kinetra

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture_prefetch.h"
 #include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
@@ -78,6 +79,8 @@ class HeadlessHost : public Host {
     sound::SoundOutput& Sound() override { return sound_; }
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
+    void PageChanging() override;
+    void LookAhead(std::vector<gfx::PictureRequest> pictures) override;
 
   private:
     void Deliver(const std::function<void()>& handler);
@@ -103,6 +106,9 @@ class HeadlessHost : public Host {
     Cursor cursor_ = Cursor::Arrow;
     DelayTimer delayTimer_;
     sound::HeadlessSound sound_;
+    // The look-ahead decodes nothing by itself: Wait lets it finish first, so that runs
+    // repeat exactly whatever the machine's speed.
+    gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::OnDemand};
 };
 
 }  // namespace kinetra

@@ -3,7 +3,9 @@
 // window and the headless host on a virtual clock (tests, fuzzers, kinetra-play).
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/gfx/picture.h"
 #include "platform/sound/player_host.h"
 
 namespace kinetra {
@@ -61,6 +63,14 @@ class Host : public PlayerHost {
     virtual gfx::Canvas& BeginPrint() = 0;
     // Ends the document and sends it to the printer.
     virtual void EndPrint() = 0;
+
+    // The look-ahead. The main page is about to change: what is still to decode for the page
+    // before is dropped, and the pictures that page drew are the first to leave the cache.
+    virtual void PageChanging() {}
+    // The pictures of the pages one step away from the main page just built and drawn,
+    // nearest first, to decode into the picture cache while nothing else needs the
+    // processor. A new list replaces what is left of the last one.
+    virtual void LookAhead(std::vector<gfx::PictureRequest> /*pictures*/) {}
 
     // Observation points for the headless driver's log; the real window ignores them.
     virtual void PageBuilt(int /*serial*/, int /*pageId*/) {}

@@ -496,4 +496,13 @@ void SdlHost::EndPrint() {
     printJob_.End();
 }
 
+void SdlHost::PageChanging() {
+    lookAhead_.Cancel();
+    gfx::PictureCacheNextPage();
+}
+
+void SdlHost::LookAhead(std::vector<gfx::PictureRequest> pictures) {
+    lookAhead_.Request(std::move(pictures));
+}
+
 }  // namespace kinetra

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture_prefetch.h"
 #include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
 #include "platform/host/window_dispatch.h"
@@ -77,6 +78,8 @@ class SdlHost : public Host {
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
+    void PageChanging() override;
+    void LookAhead(std::vector<gfx::PictureRequest> pictures) override;
 
   private:
     struct Borders {
@@ -124,6 +127,8 @@ class SdlHost : public Host {
     print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.
     std::unique_ptr<sound::RealSound> sound_;
+    // The look-ahead decodes on a thread of the lowest priority.
+    gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::Background};
 };
 
 }  // namespace kinetra

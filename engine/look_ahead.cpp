@@ -1,0 +1,259 @@
+#include "engine/look_ahead.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/element_builders.h"
+#include "engine/screen.h"
+#include "engine/tags.h"
+#include "objects/object_picture.h"
+#include "objects/picture_objects.h"
+#include "platform/error.h"
+#include "platform/files/file_layer.h"
+#include "script/attributes.h"
+
+namespace kinetra {
+namespace {
+
+// EXECUTEEVENTBOX runs a SUB from inside a run; followed this many SUBs deep.
+constexpr int kDeepestEventBoxes = 4;
+// A RandomPage script may open any of its pages; beyond this many the cache would hold no
+// more of them anyway.
+constexpr std::size_t kMostPages = 32;
+
+// Every reader of a screen moves its one line cursor; the look-ahead puts it back.
+class CursorKept {
+  public:
+    explicit CursorKept(TScreen& screen) : screen_(screen), saved_(screen.LineCursor) {}
+    ~CursorKept() { screen_.LineCursor = saved_; }
+    CursorKept(const CursorKept&) = delete;
+    CursorKept& operator=(const CursorKept&) = delete;
+
+  private:
+    TScreen& screen_;
+    int saved_;
+};
+
+// The scale and page size a page is drawn at; its own page setting changes the scale.
+struct PageFrame {
+    double XScale = 1.0, YScale = 1.0;
+    int PixelWidth = 0, PixelHeight = 0;
+};
+
+PageFrame FrameOf(const TScreen& screen) {
+    return {screen.XScale, screen.YScale, screen.PixelWidth, screen.PixelHeight};
+}
+
+class Requests {
+  public:
+    void Add(const gfx::PictureRequest& request) {
+        if (seen_.insert({request.Path, request.Format, request.Drawn}).second)
+            list_.push_back(request);
+    }
+    void AddObjectPicture(const std::string& scriptDir, const std::string& name,
+                          const gfx::DrawnSize& drawn) {
+        gfx::PictureRequest request;
+        if (ObjectPictureRequest(scriptDir, name, drawn, request)) Add(request);
+    }
+    std::vector<gfx::PictureRequest> Take() { return std::move(list_); }
+
+  private:
+    std::vector<gfx::PictureRequest> list_;
+    std::set<std::tuple<std::string, gfx::PictureFormat, gfx::DrawnSize>> seen_;
+};
+
+// What building the page would decode, read off its element section.
+void AddPagePictures(TScreen& screen, int pageId, PageFrame frame, Requests& out) {
+    if (!screen.LocateBlock("<PAGE", pageId, true) || !screen.FindNext("<FIRST>", false)) return;
+    for (;;) {
+        auto [kind, line] = screen.NextElementLine();
+        switch (kind) {
+            case ElementKind::None:
+            case ElementKind::RunSection:
+            case ElementKind::TextField: return;
+            case ElementKind::PageSetting: {
+                const TPageSetting setting = ReadPageSetting(line);
+                frame.XScale = AxisScale(frame.PixelWidth, setting.PageWidth);
+                frame.YScale = AxisScale(frame.PixelHeight, setting.PageHeight);
+                break;
+            }
+            case ElementKind::Background: {
+                const std::string file = ReadStrAttr("FILE=\"", line, "");
+                const std::string path = screen.ScriptDir + "\\" + file;
+                if (FileExists(path)) {
+                    out.Add({ResolvePath(path),
+                             BackgroundFormatOf(file),
+                             {frame.PixelWidth, frame.PixelHeight}});
+                }
+                break;
+            }
+            case ElementKind::Picture:
+            case ElementKind::RandomPicture: {
+                const NamedElement e = ReadNamedElement(line);
+                const int npic = ReadIntAttr("NPIC=\"", line, 1);
+                const Placement& p = e.Place;
+                TPictureObject picture(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
+                if (kind == ElementKind::RandomPicture && screen.RandomBox) picture.NPic = npic;
+                out.AddObjectPicture(screen.ScriptDir, e.Name,
+                                     picture.DrawnFileSize(frame.XScale, frame.YScale));
+                break;
+            }
+            case ElementKind::PictureButton: {
+                const NamedElement e = ReadNamedElement(line);
+                const Placement& p = e.Place;
+                const TBitmapObject button(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
+                out.AddObjectPicture(screen.ScriptDir, e.Name,
+                                     button.DrawnFileSize(frame.XScale, frame.YScale));
+                break;
+            }
+            case ElementKind::Animation:
+            case ElementKind::MemoryGame:
+                out.AddObjectPicture(screen.ScriptDir, ReadNamedElement(line).Name, {});
+                break;
+            case ElementKind::Text:
+            case ElementKind::TextButton:
+                // Its text may go on over the next lines, which are no elements.
+                ReadContinuedText(line, screen.Lines, screen.LineCursor);
+                break;
+            default: break;
+        }
+    }
+}
+
+// The pages and script boxes a page's runs may open.
+class Destinations {
+  public:
+    explicit Destinations(TScreen& screen, int pageId) : screen_(screen), page_(pageId) {}
+
+    void FromRun(int pageId) {
+        if (screen_.LocateBlock("<PAGE", pageId, true) && screen_.FindNext("<RUN>", false))
+            FromCommands(0);
+    }
+    void FromSub(int id, int depth) {
+        if (depth > kDeepestEventBoxes || !subsSeen_.insert(id).second) return;
+        const int saved = screen_.LineCursor;
+        if (screen_.LocateBlock("<SUB", id, true) && screen_.FindNext("<RUN>", false))
+            FromCommands(depth);
+        screen_.LineCursor = saved;
+    }
+
+    std::vector<int> Pages;
+    std::vector<int> ScriptBoxes;
+
+  private:
+    void AddPage(int id) {
+        if (id != page_ && Pages.size() < kMostPages &&
+            std::find(Pages.begin(), Pages.end(), id) == Pages.end()) {
+            Pages.push_back(id);
+        }
+    }
+
+    // The pages a NEXT may open on this script, as the run would choose among them.
+    void AddRandomPages() {
+        if (screen_.ScriptType == ScriptKind::RandomPage) {
+            for (int id = 1; id <= std::max(screen_.PageCount, 1); ++id)
+                AddPage(id);
+        } else if (screen_.RandomBox && screen_.RandomBox->Entries.Count() > 1) {
+            // The last entry is never picked.
+            const int choices = screen_.RandomBox->Entries.Count() - 1;
+            for (int i = 0; i < choices; ++i) {
+                if (auto* picture = dynamic_cast<TPictData*>(screen_.RandomBox->Entries.Items(i)))
+                    AddPage(picture->Page);
+            }
+        } else {
+            AddPage(1);
+        }
+    }
+
+    // Reads a command section as a run goes through it, past its delays, to where it ends.
+    void FromCommands(int depth) {
+        for (;;) {
+            auto [code, line] = screen_.NextCommandLine();
+            switch (code) {
+                case CommandCode::Open: AddPage(ReadIntAttr("PAGE=\"", line, 1)); return;
+                case CommandCode::RandomExecute:
+                    if (ClassifyRandomOperation(line) == RandomOperation::Next &&
+                        screen_.ScriptType != ScriptKind::Normal) {
+                        AddRandomPages();
+                        return;
+                    }
+                    break;
+                case CommandCode::Execute: {
+                    const int id = ReadIntAttr("ID=\"", line, 100);
+                    const std::string doText = ReadStrAttr("DO=\"", line, "exe_Null");
+                    const ExecuteOperation operation = ClassifyExecuteOperation(doText);
+                    if (operation == ExecuteOperation::ExecuteScriptBox) {
+                        ScriptBoxes.push_back(id);
+                    } else if (operation == ExecuteOperation::ExecuteEventBox &&
+                               screen_.FindObject(id) != nullptr) {
+                        FromSub(id, depth + 1);
+                    }
+                    break;
+                }
+                case CommandCode::Print:
+                case CommandCode::Delay:
+                case CommandCode::ZeroDelay:
+                case CommandCode::ResetZeroDelay:
+                case CommandCode::IncCounter:
+                case CommandCode::MovieGo:
+                case CommandCode::MoveCursor:
+                case CommandCode::RamExecute:
+                case CommandCode::WriteIni:
+                case CommandCode::MidiLoad:
+                case CommandCode::MidiPlay:
+                case CommandCode::PlayWave: break;
+                default: return;
+            }
+        }
+    }
+
+    TScreen& screen_;
+    int page_;
+    std::set<int> subsSeen_;
+};
+
+// The first page of a closed script box, read from its script as opening it would read it.
+void AddScriptBoxPictures(TScreen& parent, TScreen& box, Requests& out) {
+    if (box.IsOpen) return;
+    const std::string& dir = parent.Window().MainScriptDir();
+    if (!FileExists(dir + "\\" + box.ScriptFileName)) return;
+    TScreen script(parent.Window());
+    script.IsMain = false;
+    script.ScriptType = box.ScriptType;
+    try {
+        script.Read(dir, box.ScriptFileName);
+    } catch (const Error&) {
+        // Opening the box reports what is wrong with its script; the look-ahead only skips it.
+        return;
+    }
+    if (script.ScriptType != ScriptKind::Normal) return;
+    const PageFrame frame{parent.XScale, parent.YScale, box.PixelWidth, box.PixelHeight};
+    AddPagePictures(script, 1, frame, out);
+}
+
+}  // namespace
+
+std::vector<gfx::PictureRequest> PicturesOneStepAway(TScreen& screen, int pageId) {
+    const CursorKept kept(screen);
+    Destinations next(screen, pageId);
+    next.FromRun(pageId);
+    for (TMainObject* object : screen.Objects) {
+        if (object != nullptr && IsClickableKind(object->Kind)) next.FromSub(object->ID, 0);
+    }
+    Requests out;
+    for (int page : next.Pages)
+        AddPagePictures(screen, page, FrameOf(screen), out);
+    for (int element : next.ScriptBoxes) {
+        for (TScreen* box : screen.ScriptBoxes) {
+            if (box->ElementID == element) {
+                AddScriptBoxPictures(screen, *box, out);
+                break;
+            }
+        }
+    }
+    return out.Take();
+}
+
+}  // namespace kinetra

@@ -1,0 +1,187 @@
+// The look-ahead: while a page is shown, the pictures of the pages it leads to are decoded
+// into the picture cache, so that changing to one of them decodes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/look_ahead.h"
+#include "engine/screen.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/picture.h"
+#include "tests/support/bmp_file.h"
+#include "tests/support/headless_lesson.h"
+
+namespace kinetra {
+namespace {
+
+using testing::HeadlessLesson;
+
+// Page 1 leads to page 3 through its own run (after a delay), to page 2 through button 10's
+// SUB and to the first page of script box 30 through button 11's SUB. Page 4 is never one
+// step away. Page 2 halves its page units, so Klavier.jpg (280 x 100) is drawn at 140 x 50:
+// half its size, decoded at half.
+constexpr const char* kScript = R"(<PAGE ID="1">
+<FIRST>
+  <PAGESETTING WIDTH="800" HEIGHT="600" COLOR="16777215" WINSTYLE="fm_window" FULLSIZE="F">
+  <BTTN ID="10" X="10" Y="10" WIDTH="100" HEIGHT="40" NAME="knopf.bmp">
+  <BTTN ID="11" X="10" Y="100" WIDTH="100" HEIGHT="40" NAME="knopf.bmp">
+  <SCRIPTBOX ID="30" X="400" Y="300" WIDTH="200" HEIGHT="150" FILE="box.txt">
+<RUN>
+  <DELAY WAIT="50">
+  <OPEN PAGE="3">
+</RUN>
+</PAGE>
+<SUB ID="10">
+<RUN>
+  <OPEN PAGE="2">
+</RUN>
+</SUB>
+<SUB ID="11">
+<RUN>
+  <EXECUTE ID="30" DO="ExecuteScriptBox">
+</RUN>
+</SUB>
+<PAGE ID="2">
+<FIRST>
+  <PAGESETTING WIDTH="400" HEIGHT="300" COLOR="16777215" WINSTYLE="fm_window" FULLSIZE="F">
+  <BACKGROUND FILE="wall.bmp">
+  <PICTURE ID="1" X="10" Y="10" WIDTH="70" HEIGHT="25" NAME="Klavier.jpg">
+  <BTTN ID="20" X="10" Y="100" WIDTH="50" HEIGHT="20" NAME="knopf.bmp">
+<RUN>
+</RUN>
+</PAGE>
+<PAGE ID="3">
+<FIRST>
+  <PICTURE ID="1" X="10" Y="10" WIDTH="50" HEIGHT="50" NAME="three.bmp">
+<RUN>
+</RUN>
+</PAGE>
+<PAGE ID="4">
+<FIRST>
+  <PICTURE ID="1" X="10" Y="10" WIDTH="50" HEIGHT="50" NAME="four.bmp">
+<RUN>
+</RUN>
+</PAGE>
+)";
+
+constexpr const char* kBoxScript = R"(<PAGE ID="1">
+<FIRST>
+  <BACKGROUND FILE="boxwall.bmp">
+<RUN>
+</RUN>
+</PAGE>
+)";
+
+gfx::Bitmap Plain(int width, int height, gfx::Color color) {
+    gfx::Bitmap picture(width, height);
+    picture.Fill(color);
+    return picture;
+}
+
+class LookAhead : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gfx::ClearPictureCache();
+        lesson_.dir.Write("Start.ini", "lesson.txt\r\n");
+        lesson_.dir.Write("lesson.txt", kScript);
+        lesson_.dir.Write("box.txt", kBoxScript);
+        std::filesystem::copy_file(HeadlessLesson::FixturePath("lessons/demo/Klavier.jpg"),
+                                   lesson_.dir / "Klavier.jpg");
+        testing::WriteBmp(lesson_.dir / "knopf.bmp",
+                          testing::Columns(50, 20, {gfx::RGB(0, 0, 200), gfx::RGB(200, 0, 0)}));
+        testing::WriteBmp(lesson_.dir / "wall.bmp", Plain(40, 30, gfx::RGB(0, 160, 0)));
+        for (const char* name : {"three.bmp", "four.bmp", "boxwall.bmp"})
+            testing::WriteBmp(lesson_.dir / name, Plain(8, 8, gfx::RGB(90, 90, 90)));
+    }
+    void TearDown() override {
+        lesson_.End();
+        gfx::ClearPictureCache();
+    }
+
+    TScreen& Screen() { return *lesson_.form->MainScreen; }
+    bool Cached(const std::string& name, gfx::DrawnSize drawn = {}) {
+        return gfx::IsPictureCached(lesson_.dir / name, gfx::PictureFormatOf(name), drawn);
+    }
+    // Button 10 lies at (10, 10) on the 800 x 600 page 1.
+    void ClickButton10() { lesson_.Click(20, 20); }
+
+    HeadlessLesson lesson_;
+};
+
+TEST_F(LookAhead, AsksForThePicturesOfEveryPageOneStepAwayNearestFirst) {
+    lesson_.Start();
+    TScreen& screen = Screen();
+    ASSERT_EQ(screen.CurrentPage, 1);
+    ASSERT_TRUE(screen.DelayPending);
+    ASSERT_EQ(screen.PixelWidth, 800);
+    ASSERT_EQ(screen.PixelHeight, 600);
+    const int cursor = screen.LineCursor;
+
+    const std::vector<gfx::PictureRequest> pictures = PicturesOneStepAway(screen, 1);
+    EXPECT_EQ(screen.LineCursor, cursor) << "the look-ahead moved the run's cursor";
+    std::vector<std::string> names;
+    for (const gfx::PictureRequest& picture : pictures)
+        names.push_back(std::filesystem::path(picture.Path).filename().string());
+    // The page's own run, then the buttons' pages, then the script box's first page.
+    const std::vector<std::string> expected = {"three.bmp", "wall.bmp", "Klavier.jpg", "knopf.bmp",
+                                               "boxwall.bmp"};
+    ASSERT_EQ(names, expected);
+
+    EXPECT_EQ(pictures[1].Drawn, (gfx::DrawnSize{800, 600})) << "a background fills the page";
+    EXPECT_EQ(pictures[2].Format, gfx::PictureFormat::Jpeg);
+    EXPECT_EQ(pictures[2].Drawn, (gfx::DrawnSize{140, 50}))
+        << "the picture's size at page 2's own scale";
+    EXPECT_EQ(pictures[4].Drawn, (gfx::DrawnSize{200, 150}))
+        << "a script box's background fills the box";
+}
+
+TEST_F(LookAhead, TheNextPageDrawsOnlyWhatWasDecodedBeforeAndExactlyAsAFreshDecode) {
+    lesson_.Start();
+    lesson_.host->Wait(1);
+    ASSERT_TRUE(Cached("Klavier.jpg", {140, 50}));
+    ASSERT_TRUE(Cached("wall.bmp") && Cached("three.bmp") && Cached("boxwall.bmp"));
+    EXPECT_FALSE(Cached("four.bmp")) << "page 4 is not one step away";
+    const std::size_t before = gfx::PictureCacheBytes();
+
+    ClickButton10();
+    ASSERT_EQ(Screen().CurrentPage, 2);
+    EXPECT_EQ(gfx::PictureCacheBytes(), before) << "showing page 2 decoded a picture again";
+
+    const gfx::Bitmap shown = lesson_.host->ClientArea().Clone();
+    gfx::ClearPictureCache();
+    Screen().Draw(true);
+    const gfx::Bitmap& fresh = lesson_.host->ClientArea();
+    ASSERT_EQ(shown.Width(), fresh.Width());
+    for (int y = 0; y < shown.Height(); ++y) {
+        for (int x = 0; x < shown.Width(); ++x)
+            ASSERT_EQ(shown.GetPixel(x, y), fresh.GetPixel(x, y)) << x << ", " << y;
+    }
+}
+
+TEST_F(LookAhead, AFileChangedAfterItsLookAheadIsSeenOnItsPage) {
+    lesson_.Start();
+    lesson_.host->Wait(1);
+    ASSERT_TRUE(Cached("wall.bmp"));
+    testing::WriteBmp(lesson_.dir / "wall.bmp", Plain(41, 30, gfx::RGB(200, 0, 200)));
+
+    ClickButton10();
+    ASSERT_EQ(Screen().CurrentPage, 2);
+    const gfx::Bitmap& client = lesson_.host->ClientArea();
+    EXPECT_EQ(client.GetPixel(client.Width() - 5, client.Height() - 5), gfx::RGB(200, 0, 200));
+}
+
+TEST_F(LookAhead, APageChangeDropsWhatWasLeftToDecodeForThePageBefore) {
+    lesson_.Start();
+    // Page 1's pictures are still to decode when the student leaves it for page 2, which
+    // leads nowhere.
+    ClickButton10();
+    ASSERT_EQ(Screen().CurrentPage, 2);
+    lesson_.host->Wait(1);
+    for (const char* name : {"three.bmp", "boxwall.bmp"})
+        EXPECT_FALSE(Cached(name)) << name;
+}
+
+}  // namespace
+}  // namespace kinetra

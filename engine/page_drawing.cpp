@@ -38,8 +38,13 @@ void TScreen::Resize(bool recompute) {
     bufferWidth_ = std::max(PixelWidth, 0);
     bufferHeight_ = std::max(PixelHeight, 0);
     if (IsMain || Shown) {
+        // A buffer of the same size keeps its pixels until the next Draw, which paints every
+        // one of them: filling it here as well would only cost a pass over the whole page at
+        // every page setting.
+        const bool sameSize =
+            PageBitmap.Width() == bufferWidth_ && PageBitmap.Height() == bufferHeight_;
         PageBitmap.Resize(bufferWidth_, bufferHeight_);
-        PageBitmap.Fill(PageSetting.PageColor);
+        if (!sameSize) PageBitmap.Fill(PageSetting.PageColor);
     } else {
         PageBitmap = gfx::Bitmap();
     }

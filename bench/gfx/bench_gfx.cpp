@@ -20,65 +20,21 @@
 
 #include <jpeglib.h>
 
+#include "bench/support/photo_jpeg.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/picture_prefetch.h"
 
 namespace {
 
 using namespace kinetra::gfx;
+using kinetra::bench::EncodeJpeg;
+using kinetra::bench::PhotoLike;
+using kinetra::bench::SaveFile;
 
 constexpr int kPageWidth = 1920;
 constexpr int kPageHeight = 1080;
-
-// Something like a photograph: smooth shapes with fine detail, so that JPEG has work to do.
-Bitmap PhotoLike(int width, int height, double phase) {
-    Bitmap b = Bitmap::Unfilled(width, height);
-    unsigned noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>(noise >> 27) - 16;
-            const double u = x * 0.011 + phase, v = y * 0.017 - phase;
-            auto channel = [&](double value) {
-                return static_cast<std::uint8_t>(
-                    std::clamp(static_cast<int>(value) + grain, 0, 255));
-            };
-            b.SetPixel(x, y,
-                       RGB(channel(128 + 100 * std::sin(u) * std::cos(v)),
-                           channel(128 + 90 * std::sin(u * 1.7 + v)),
-                           channel(128 + 110 * std::cos(v * 2.3 - u))));
-        }
-    }
-    return b;
-}
-
-std::vector<std::uint8_t> EncodeJpeg(const Bitmap& b) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(b.Width());
-    info.image_height = static_cast<JDIMENSION>(b.Height());
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(
-            const_cast<Pixel*>(b.Row(static_cast<int>(info.next_scanline))));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
 
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& b) {
     const std::uint32_t stride = (static_cast<std::uint32_t>(b.Width()) * 3 + 3) / 4 * 4;
@@ -110,12 +66,6 @@ std::vector<std::uint8_t> EncodeBmp24(const Bitmap& b) {
     return out;
 }
 
-void Save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 struct Lesson {
     std::string folder;
     std::string background;
@@ -127,10 +77,10 @@ struct Lesson {
         char pattern[] = "/tmp/kinetra-bench-XXXXXX";
         folder = ::mkdtemp(pattern);
         background = folder + "/background.jpg";
-        Save(background, EncodeJpeg(PhotoLike(kPageWidth, kPageHeight, 0.0)));
+        SaveFile(background, EncodeJpeg(PhotoLike(kPageWidth, kPageHeight, 0.0)));
         for (int i = 0; i < 3; ++i) {
             pictures.push_back(folder + "/picture" + std::to_string(i) + ".jpg");
-            Save(pictures.back(), EncodeJpeg(PhotoLike(240, 180, i + 1.0)));
+            SaveFile(pictures.back(), EncodeJpeg(PhotoLike(240, 180, i + 1.0)));
         }
         Bitmap mask(240, 180), image(240, 180);
         mask.Fill(kWhite);
@@ -142,9 +92,9 @@ struct Lesson {
         image.Canvas().SetPenColor(RGB(200, 40, 40));
         image.Canvas().Ellipse(20, 20, 220, 160);
         pictures.push_back(folder + "/mask.bmp");
-        Save(pictures.back(), EncodeBmp24(mask));
+        SaveFile(pictures.back(), EncodeBmp24(mask));
         pictures.push_back(folder + "/image.bmp");
-        Save(pictures.back(), EncodeBmp24(image));
+        SaveFile(pictures.back(), EncodeBmp24(image));
         // Windows-1252, as scripts hold their texts.
         const char* words[] = {"Intervall",
                                "Terz",
@@ -198,11 +148,16 @@ void DrawWrapped(Canvas& c, const std::string& text, int x, int y, int width) {
     if (!line.empty()) c.TextOut(x, y, line);
 }
 
+constexpr DrawnSize kBackgroundDrawn{kPageWidth, kPageHeight};
+constexpr DrawnSize kPictureDrawn{400, 300};
+
 void ComposePage(Bitmap& page) {
     Lesson& lesson = TheLesson();
     Canvas& c = page.Canvas();
     c.SetCopyMode(CopyMode::SrcCopy);
-    c.StretchDraw(page.Bounds(), *LoadPicture(lesson.background));
+    // Each picture is asked for at the size it is drawn at, as the player asks for it.
+    c.StretchDraw(page.Bounds(),
+                  *LoadPicture(lesson.background, PictureFormat::Jpeg, kBackgroundDrawn));
     for (int i = 0; i < 10; ++i) {
         c.SetPenColor(kBlack);
         c.SetBrushColor(RGB(40 * i, 200 - 15 * i, 120));
@@ -211,7 +166,7 @@ void ComposePage(Bitmap& page) {
     }
     for (int i = 0; i < 3; ++i) {
         c.StretchDraw({60 + 420 * i, 300, 60 + 420 * i + 400, 600},
-                      *LoadPicture(lesson.pictures[i]));
+                      *LoadPicture(lesson.pictures[i], PictureFormat::Jpeg, kPictureDrawn));
     }
     const Rect sprite{1400, 300, 1400 + 360, 300 + 270};
     c.SetCopyMode(CopyMode::SrcAnd);
@@ -247,6 +202,32 @@ void BM_PageCold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PageCold)->Unit(benchmark::kMillisecond);
+
+// The same cold page shown after the look-ahead: while the page before it was shown, a
+// background thread decoded its pictures at the sizes they are drawn at (not timed), so
+// showing it decodes nothing on the window thread.
+void BM_PageColdLookedAhead(benchmark::State& state) {
+    Lesson& lesson = TheLesson();
+    Bitmap page(kPageWidth, kPageHeight);
+    ComposePage(page);
+    PicturePrefetch lookAhead(PicturePrefetch::Mode::Background);
+    std::vector<PictureRequest> pictures = {
+        {lesson.background, PictureFormat::Jpeg, kBackgroundDrawn}};
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back({lesson.pictures[i], PictureFormat::Jpeg, kPictureDrawn});
+    for (int i = 3; i < 5; ++i)
+        pictures.push_back({lesson.pictures[i], PictureFormat::WindowsBitmap, {}});
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearPictureCache();
+        lookAhead.Request(pictures);
+        lookAhead.Finish();
+        state.ResumeTiming();
+        ComposePage(page);
+        benchmark::DoNotOptimize(page.Row(0));
+    }
+}
+BENCHMARK(BM_PageColdLookedAhead)->Unit(benchmark::kMillisecond);
 
 // The memory-bound floor: fill the page buffer and copy it, three times.
 void BM_FillAndCopyFloor(benchmark::State& state) {

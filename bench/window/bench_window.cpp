@@ -16,12 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "app/main_form.h"
-#include "platform/host/sdl_host.h"
+#include "bench/window/window_fixture.h"
 
 namespace {
 
 using namespace kinetra;
+using kinetra::bench::BenchWindow;
+using kinetra::bench::NewLessonFolder;
 
 // Two text pages that fill a 1920 x 1080 window; each page's button opens the other page.
 std::string TextPage(int id, int next) {
@@ -48,67 +49,15 @@ std::string TextPage(int id, int next) {
 constexpr int kButtonX = 1700;
 constexpr int kButtonY = 1000;
 
-class Window {
-  public:
-    Window() {
-        char pattern[] = "/tmp/kinetra-bench-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        std::ofstream(dir_ + "/Start.ini") << "Lektion.txt\r\n";
-        std::ofstream(dir_ + "/Lektion.txt") << TextPage(1, 2) << TextPage(2, 1);
-        SdlOptions options;
-        options.ExecutableDir = dir_;
-        options.MessagesToStderr = true;
-        host_ = std::make_unique<SdlHost>(options);
-        form_ = std::make_unique<TMainForm>(*host_);
-        host_->Start(*form_);
-        Settle();
-    }
-    ~Window() {
-        form_.reset();
-        host_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+std::string TextLesson() {
+    const std::string dir = NewLessonFolder();
+    std::ofstream(dir + "/Start.ini") << "Lektion.txt\r\n";
+    std::ofstream(dir + "/Lektion.txt") << TextPage(1, 2) << TextPage(2, 1);
+    return dir;
+}
 
-    // Handles everything pending and presents it.
-    void Settle() {
-        for (int i = 0; i < 100 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); ++i)
-            host_->Step(0);
-        host_->Step(0);
-    }
-
-    void Push(Uint32 type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.windowID = host_->WindowId();
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.windowID = host_->WindowId();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        SDL_PushEvent(&event);
-    }
-
-    SdlHost& Host() { return *host_; }
-
-  private:
-    std::string dir_;
-    std::unique_ptr<SdlHost> host_;
-    std::unique_ptr<TMainForm> form_;
-};
-
-std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
-    try {
-        return std::make_unique<Window>();
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-        return nullptr;
-    }
+std::unique_ptr<BenchWindow> OpenWindow(benchmark::State& state) {
+    return kinetra::bench::OpenWindow(state, TextLesson);
 }
 
 void BM_HighlightToPresent(benchmark::State& state) {
@@ -127,10 +76,7 @@ void BM_PageChangeToPresent(benchmark::State& state) {
     auto window = OpenWindow(state);
     if (!window) return;
     for (auto _ : state) {
-        window->Push(SDL_MOUSEMOTION, kButtonX, kButtonY);
-        window->Push(SDL_MOUSEBUTTONDOWN, kButtonX, kButtonY);
-        window->Push(SDL_MOUSEBUTTONUP, kButtonX, kButtonY);
-        window->Settle();
+        window->Click(kButtonX, kButtonY);
     }
 }
 BENCHMARK(BM_PageChangeToPresent)->Unit(benchmark::kMillisecond)->UseRealTime();

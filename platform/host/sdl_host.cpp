@@ -158,6 +158,7 @@ void SdlHost::Start(WindowEvents& events) {
 void SdlHost::Step(int maxWaitMs) {
     if (IsClosed()) return;
     PresentIfDrawn();
+    if (!drawn_) StartLookAhead();
     int timeout = maxWaitMs;
     if (delayTimer_.Runs()) {
         const std::uint64_t now = SDL_GetTicks64();
@@ -497,12 +498,19 @@ void SdlHost::EndPrint() {
 }
 
 void SdlHost::PageChanging() {
+    lookAheadDue_.reset();
     lookAhead_.Cancel();
     gfx::PictureCacheNextPage();
 }
 
 void SdlHost::LookAhead(std::vector<gfx::PictureRequest> pictures) {
-    lookAhead_.Request(std::move(pictures));
+    lookAheadDue_ = std::move(pictures);
+}
+
+void SdlHost::StartLookAhead() {
+    if (!lookAheadDue_) return;
+    lookAhead_.Request(std::move(*lookAheadDue_));
+    lookAheadDue_.reset();
 }
 
 }  // namespace kinetra

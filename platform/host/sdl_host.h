@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture_prefetch.h"
@@ -127,7 +129,10 @@ class SdlHost : public Host {
     print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.
     std::unique_ptr<sound::RealSound> sound_;
-    // The look-ahead decodes on a thread of the lowest priority.
+    // The look-ahead decodes on a thread of the lowest priority. It starts once the page it
+    // looks ahead from has been presented, so that it never competes with that.
+    void StartLookAhead();
+    std::optional<std::vector<gfx::PictureRequest>> lookAheadDue_;
     gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::Background};
 };
 

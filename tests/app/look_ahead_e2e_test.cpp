@@ -2,6 +2,7 @@
 // into the picture cache, so that changing to one of them decodes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +182,36 @@ TEST_F(LookAhead, APageChangeDropsWhatWasLeftToDecodeForThePageBefore) {
     lesson_.host->Wait(1);
     for (const char* name : {"three.bmp", "boxwall.bmp"})
         EXPECT_FALSE(Cached(name)) << name;
+}
+
+TEST_F(LookAhead, ARandomPageScriptLooksAheadToEveryOtherPage) {
+    std::string script = "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n";
+    for (int page = 1; page <= 3; ++page) {
+        const std::string n = std::to_string(page);
+        script += "<PAGE ID=\"" + n + "\">\n<FIRST>\n<PICTURE ID=\"1\" X=\"10\" Y=\"10\" " +
+                  "WIDTH=\"50\" HEIGHT=\"50\" NAME=\"p" + n + ".bmp\">\n<BTTN ID=\"10\" " +
+                  "X=\"10\" Y=\"100\" WIDTH=\"100\" HEIGHT=\"40\" NAME=\"knopf.bmp\">\n" +
+                  "<RUN>\n</RUN>\n</PAGE>\n";
+        testing::WriteBmp(lesson_.dir / ("p" + n + ".bmp"), Plain(8, 8, gfx::RGB(1, 2, 3)));
+    }
+    script += "<SUB ID=\"10\">\n<RUN>\n<RANDOMEXECUTE DO=\"NEXT\">\n</RUN>\n</SUB>\n";
+    lesson_.dir.Write("lesson.txt", script);
+    lesson_.Start();
+    TScreen& screen = Screen();
+    const int shown = screen.CurrentPage;
+
+    std::vector<std::string> names;
+    for (const gfx::PictureRequest& picture : PicturesOneStepAway(screen, shown))
+        names.push_back(std::filesystem::path(picture.Path).filename().string());
+    std::vector<std::string> expected;
+    for (int page = 1; page <= 3; ++page) {
+        if (page == shown) continue;
+        expected.push_back("p" + std::to_string(page) + ".bmp");
+        expected.push_back("knopf.bmp");
+    }
+    // knopf.bmp is drawn at the same size on every page: asked for once.
+    expected.erase(std::find(expected.begin() + 2, expected.end(), "knopf.bmp"));
+    EXPECT_EQ(names, expected) << "shown: page " << shown;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kinetra with AddressSanitizer and UndefinedBehaviorSanitizer (clang, one build for the
-# tests and the fuzz targets), runs every test through CTest, runs the sound layer's thread tests
-# under ThreadSanitizer, then checks that g++ builds the same tree without a warning.
+# tests and the fuzz targets), runs every test through CTest, runs the thread tests of the sound
+# layer and of the picture look-ahead under ThreadSanitizer, then checks that g++ builds the same
+# tree without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,7 +14,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-# The sound layer's threads under ThreadSanitizer: a small build of its own.
+# The sound layer's threads and the picture look-ahead's under ThreadSanitizer: a small build of
+# its own.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DKINETRA_SOUND_TSAN=ON -DKINETRA_WERROR=ON >/dev/null

@@ -214,5 +214,32 @@ TEST_F(LookAhead, ARandomPageScriptLooksAheadToEveryOtherPage) {
     EXPECT_EQ(names, expected) << "shown: page " << shown;
 }
 
+// Klavier.jpg (280 x 100) as the background of a 140 x 50 page is decoded at half its size;
+// when the window grows, the page is drawn from a decode at the new size, never from the
+// small one stretched.
+TEST_F(LookAhead, ABackgroundDecodedSmallerIsDecodedAgainWhenTheWindowGrows) {
+    lesson_.dir.Write("lesson.txt", R"(<PAGE ID="1">
+<FIRST>
+  <PAGESETTING WIDTH="140" HEIGHT="50" COLOR="16777215" WINSTYLE="fm_window" FULLSIZE="F">
+  <BACKGROUND FILE="Klavier.jpg">
+<RUN>
+</RUN>
+</PAGE>
+)");
+    lesson_.Start();
+    const TScreen& screen = Screen();
+    ASSERT_EQ(screen.PixelWidth, 140);
+    ASSERT_EQ(screen.BackgroundBitmap->Width(), 140) << "not decoded at its drawn size";
+
+    lesson_.host->UserResize(280, 100);
+    ASSERT_EQ(screen.PixelWidth, 280);
+    const auto full = gfx::LoadPicture(lesson_.dir / "Klavier.jpg");
+    const gfx::Bitmap& client = lesson_.host->ClientArea();
+    for (int y = 0; y < 100; y += 7) {
+        for (int x = 0; x < 280; x += 7)
+            ASSERT_EQ(client.GetPixel(x, y), full->GetPixel(x, y)) << x << ", " << y;
+    }
+}
+
 }  // namespace
 }  // namespace kinetra

@@ -141,5 +141,27 @@ TEST_F(PicturePrefetchTest, TheLookAheadOnlyFillsTheRoomTheShownPageLeaves) {
     EXPECT_EQ(prefetch.Pending(), 0u);
 }
 
+// The window thread draws while the look-ahead decodes: both reach the one cache, the window
+// thread decoding for itself what the look-ahead has not got to yet.
+TEST_F(PicturePrefetchTest, TheWindowThreadAndTheLookAheadShareTheCache) {
+    std::vector<PictureRequest> pictures;
+    for (int i = 0; i < 12; ++i)
+        pictures.push_back(i % 2 == 0 ? Jpeg("p" + std::to_string(i) + ".jpg")
+                                      : Red("p" + std::to_string(i) + ".bmp"));
+    PicturePrefetch prefetch(PicturePrefetch::Mode::Background);
+    prefetch.Request(pictures);
+    const Bitmap expected_jpeg = DecodeJpeg(jpeg_, DefaultPictureBudget(), kQuarter);
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        const auto drawn = LoadPicture(it->Path, it->Format, it->Drawn);
+        if (it->Format == PictureFormat::Jpeg)
+            EXPECT_EQ(MaxChannelDifference(*drawn, expected_jpeg), 0) << it->Path;
+        else
+            EXPECT_EQ(drawn->GetPixel(0, 0), RGB(255, 0, 0)) << it->Path;
+    }
+    prefetch.Finish();
+    for (const PictureRequest& picture : pictures)
+        EXPECT_TRUE(Cached(picture)) << picture.Path;
+}
+
 }  // namespace
 }  // namespace kinetra::gfx

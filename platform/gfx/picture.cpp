@@ -78,7 +78,8 @@ PictureFormat PictureFormatOf(std::string_view path) {
 namespace {
 
 // Finds the picture in the cache or decodes and stores it. nullptr only for a look-ahead
-// that found the cache without room for it.
+// that found the cache without room for it; a file that changed while it was read is handed
+// out without being kept.
 std::shared_ptr<const Bitmap> Obtain(const std::string& path, PictureFormat format,
                                      const DrawnSize& drawn_at, PictureUse use) {
     const PictureKey key{path, format, CachedSizeOf(format, drawn_at)};
@@ -101,9 +102,10 @@ std::shared_ptr<const Bitmap> Obtain(const std::string& path, PictureFormat form
     }
     auto shared = std::make_shared<const Bitmap>(std::move(picture));
     // A file that changed while we read it gets a stamp that will not match it again.
-    const bool unchanged = TryStampOf(file.Fd()) == stamp;
-    const bool stored = unchanged && TheCache().Store(key, stamp, shared, use);
-    if (use == PictureUse::LookAhead && !stored) return nullptr;
+    if (TryStampOf(file.Fd()) == stamp && !TheCache().Store(key, stamp, shared, use) &&
+        use == PictureUse::LookAhead) {
+        return nullptr;
+    }
     return shared;
 }
 

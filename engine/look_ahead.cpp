@@ -122,6 +122,25 @@ void AddPagePictures(TScreen& screen, int pageId, PageFrame frame, Requests& out
     }
 }
 
+// The pages a random script may open next, as NEXT or its first page would choose among them.
+std::vector<int> RandomChoices(TScreen& screen) {
+    std::vector<int> pages;
+    if (screen.ScriptType == ScriptKind::RandomPage) {
+        for (int id = 1; id <= std::max(screen.PageCount, 1); ++id)
+            pages.push_back(id);
+    } else if (screen.RandomBox && screen.RandomBox->Entries.Count() > 1) {
+        // The last entry is never picked.
+        const int choices = screen.RandomBox->Entries.Count() - 1;
+        for (int i = 0; i < choices; ++i) {
+            if (auto* picture = dynamic_cast<TPictData*>(screen.RandomBox->Entries.Items(i)))
+                pages.push_back(picture->Page);
+        }
+    } else {
+        pages.push_back(1);
+    }
+    return pages;
+}
+
 // The pages and script boxes a page's runs may open.
 class Destinations {
   public:
@@ -150,21 +169,9 @@ class Destinations {
         }
     }
 
-    // The pages a NEXT may open on this script, as the run would choose among them.
     void AddRandomPages() {
-        if (screen_.ScriptType == ScriptKind::RandomPage) {
-            for (int id = 1; id <= std::max(screen_.PageCount, 1); ++id)
-                AddPage(id);
-        } else if (screen_.RandomBox && screen_.RandomBox->Entries.Count() > 1) {
-            // The last entry is never picked.
-            const int choices = screen_.RandomBox->Entries.Count() - 1;
-            for (int i = 0; i < choices; ++i) {
-                if (auto* picture = dynamic_cast<TPictData*>(screen_.RandomBox->Entries.Items(i)))
-                    AddPage(picture->Page);
-            }
-        } else {
-            AddPage(1);
-        }
+        for (int id : RandomChoices(screen_))
+            AddPage(id);
     }
 
     // Reads a command section as a run goes through it, past its delays, to where it ends.
@@ -228,9 +235,18 @@ void AddScriptBoxPictures(TScreen& parent, TScreen& box, Requests& out) {
         // Opening the box reports what is wrong with its script; the look-ahead only skips it.
         return;
     }
-    if (script.ScriptType != ScriptKind::Normal) return;
     const PageFrame frame{parent.XScale, parent.YScale, box.PixelWidth, box.PixelHeight};
-    AddPagePictures(script, 1, frame, out);
+    if (script.ScriptType == ScriptKind::Normal) {
+        AddPagePictures(script, 1, frame, out);
+        return;
+    }
+    // A random script's first page is drawn by chance: any of them may come.
+    std::vector<int> pages = RandomChoices(script);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    if (pages.size() > kMostPages) pages.resize(kMostPages);
+    for (int page : pages)
+        AddPagePictures(script, page, frame, out);
 }
 
 }  // namespace

@@ -214,6 +214,35 @@ TEST_F(LookAhead, ARandomPageScriptLooksAheadToEveryOtherPage) {
     EXPECT_EQ(names, expected) << "shown: page " << shown;
 }
 
+TEST_F(LookAhead, AScriptBoxOfRandomPagesLooksAheadToEachOfThem) {
+    lesson_.dir.Write("lesson.txt", R"(<PAGE ID="1">
+<FIRST>
+  <BTTN ID="11" X="10" Y="100" WIDTH="100" HEIGHT="40" NAME="knopf.bmp">
+  <SCRIPTBOX ID="30" X="400" Y="300" WIDTH="200" HEIGHT="150" TYPE="1" FILE="rbox.txt">
+<RUN>
+</RUN>
+</PAGE>
+<SUB ID="11">
+<RUN>
+  <EXECUTE ID="30" DO="ExecuteScriptBox">
+</RUN>
+</SUB>
+)");
+    std::string script = "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n";
+    for (const char* n : {"1", "2"}) {
+        script += std::string("<PAGE ID=\"") + n + "\">\n<FIRST>\n<BACKGROUND FILE=\"wall" + n +
+                  ".bmp\">\n<RUN>\n</RUN>\n</PAGE>\n";
+        testing::WriteBmp(lesson_.dir / (std::string("wall") + n + ".bmp"),
+                          Plain(8, 8, gfx::RGB(1, 2, 3)));
+    }
+    lesson_.dir.Write("rbox.txt", script);
+    lesson_.Start();
+    lesson_.host->Wait(1);
+    // Its first page will be chosen by chance: the look-ahead asked for both.
+    EXPECT_TRUE(Cached("wall1.bmp"));
+    EXPECT_TRUE(Cached("wall2.bmp"));
+}
+
 // Klavier.jpg (280 x 100) as the background of a 140 x 50 page is decoded at half its size;
 // when the window grows, the page is drawn from a decode at the new size, never from the
 // small one stretched.

@@ -145,9 +145,11 @@ TEST_F(PicturePrefetchTest, TheLookAheadOnlyFillsTheRoomTheShownPageLeaves) {
 // thread decoding for itself what the look-ahead has not got to yet.
 TEST_F(PicturePrefetchTest, TheWindowThreadAndTheLookAheadShareTheCache) {
     std::vector<PictureRequest> pictures;
-    for (int i = 0; i < 12; ++i)
-        pictures.push_back(i % 2 == 0 ? Jpeg("p" + std::to_string(i) + ".jpg")
-                                      : Red("p" + std::to_string(i) + ".bmp"));
+    for (int i = 0; i < 12; ++i) {
+        std::string name = std::to_string(i);
+        name += i % 2 == 0 ? ".jpg" : ".bmp";
+        pictures.push_back(i % 2 == 0 ? Jpeg(name) : Red(name));
+    }
     PicturePrefetch prefetch(PicturePrefetch::Mode::Background);
     prefetch.Request(pictures);
     const Bitmap expected_jpeg = DecodeJpeg(jpeg_, DefaultPictureBudget(), kQuarter);

@@ -52,7 +52,7 @@ Bitmap Bitmap::Unfilled(int width, int height) {
     Bitmap bitmap;
     width = std::max(width, 0);
     height = std::max(height, 0);
-    bitmap.pixels_.reset(new Pixel[CheckedArea(width, height)]);
+    bitmap.pixels_ = detail::AllocatePixels(CheckedArea(width, height));
     bitmap.width_ = width;
     bitmap.height_ = height;
     return bitmap;
@@ -69,7 +69,7 @@ void Bitmap::Resize(int width, int height) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     const std::size_t area = CheckedArea(width, height);
-    std::unique_ptr<Pixel[]> resized(new Pixel[area]);
+    detail::PixelStore resized = detail::AllocatePixels(area);
     std::fill(resized.get(), resized.get() + area, PixelFromColor(kWhite));
     const int keep_width = std::min(width, width_);
     const int keep_height = std::min(height, height_);

@@ -20,6 +20,20 @@ constexpr Color ColorFromPixel(Pixel pixel) {
     return PixelFromColor(pixel & 0xFFFFFF);
 }
 
+namespace detail {
+
+// The pixels of a large bitmap come straight from the system and go back to it, so that a
+// picture leaving the cache gives its memory back, whatever the allocator would keep
+// (pixel_store.cpp). Count is the size of the array, which may exceed the bitmap's area.
+struct PixelRelease {
+    std::size_t Count = 0;
+    void operator()(Pixel* pixels) const;
+};
+using PixelStore = std::unique_ptr<Pixel[], PixelRelease>;
+PixelStore AllocatePixels(std::size_t count);
+
+}  // namespace detail
+
 class Bitmap {
   public:
     // The largest bitmap we hold: 2^25 pixels (128 MiB), enough for a window on an 8K
@@ -66,7 +80,7 @@ class Bitmap {
 
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<Pixel[]> pixels_;
+    detail::PixelStore pixels_;
     std::unique_ptr<kinetra::gfx::Canvas> canvas_;
 };
 

@@ -423,6 +423,28 @@ TEST(Bitmap, IsWhiteAndKeepsItsPixelsWhenResized) {
     EXPECT_EQ(b.Height(), 4);
 }
 
+// A large bitmap's memory is handed to the next large bitmap of about its size; what that one
+// shows is its own all the same.
+TEST(Bitmap, ALargeBitmapOnMemoryAnotherOneUsedIsWhite) {
+    {
+        Bitmap first(1920, 1080);
+        first.Fill(kPen);
+    }
+    Bitmap second(1920, 1000);
+    for (int y = 0; y < second.Height(); y += 97) {
+        for (int x = 0; x < second.Width(); x += 89)
+            ASSERT_EQ(second.GetPixel(x, y), kWhite) << x << ", " << y;
+    }
+    second.Resize(1920, 1080);
+    EXPECT_EQ(second.GetPixel(1919, 1079), kWhite);
+    EXPECT_EQ(second.GetPixel(0, 999), kWhite);
+
+    // A much smaller one takes fresh memory, and a bitmap made from nothing is whole too.
+    Bitmap third = Bitmap::Unfilled(700, 700);
+    third.Fill(kPen);
+    EXPECT_EQ(third.GetPixel(699, 699), kPen);
+}
+
 TEST(Bitmap, CanvasFollowsAMovedBitmap) {
     Bitmap first(2, 2);
     first.Canvas().SetPenColor(kPen);

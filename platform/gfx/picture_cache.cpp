@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
 namespace kinetra::gfx::detail {
@@ -44,13 +43,7 @@ bool PictureCache::Store(const PictureKey& key, const FileStamp& stamp,
     std::lock_guard lock(mutex_);
     if (bytes > budget_) return false;
     if (auto old = index_.find(key); old != index_.end()) Drop(old);
-    if (use == PictureUse::LookAhead) {
-        std::size_t kept = 0;
-        for (const Entry& entry : entries_) {
-            if (!Evictable(entry, kPast)) kept += entry.bytes;
-        }
-        if (kept + bytes > budget_) return false;
-    }
+    if (use == PictureUse::LookAhead && UnyieldingBytes() + bytes > budget_) return false;
     Entry entry{key, stamp, std::move(picture), bytes};
     Mark(entry, use);
     bytes_ += bytes;
@@ -62,11 +55,7 @@ bool PictureCache::Store(const PictureKey& key, const FileStamp& stamp,
 
 bool PictureCache::HasLookAheadRoom() {
     std::lock_guard lock(mutex_);
-    std::size_t kept = 0;
-    for (const Entry& entry : entries_) {
-        if (!Evictable(entry, kPast)) kept += entry.bytes;
-    }
-    return kept < budget_;
+    return UnyieldingBytes() < budget_;
 }
 
 void PictureCache::NextPage() {
@@ -104,6 +93,14 @@ std::uint64_t PictureCache::Distance(const Entry& entry) const {
 
 bool PictureCache::Evictable(const Entry& entry, std::uint64_t nearest_evictable) const {
     return entry.picture.use_count() == 1 && Distance(entry) >= nearest_evictable;
+}
+
+std::size_t PictureCache::UnyieldingBytes() const {
+    std::size_t bytes = 0;
+    for (const Entry& entry : entries_) {
+        if (!Evictable(entry, kPast)) bytes += entry.bytes;
+    }
+    return bytes;
 }
 
 void PictureCache::Drop(Index::iterator it) {

@@ -72,6 +72,9 @@ class PictureCache {
     void Mark(Entry& entry, PictureUse use) const;
     std::uint64_t Distance(const Entry& entry) const;
     bool Evictable(const Entry& entry, std::uint64_t nearest_evictable) const;
+    // What a look-ahead picture cannot push out: the shown page's pictures, the look-ahead's
+    // own and whatever is still held.
+    std::size_t UnyieldingBytes() const;
     void Drop(Index::iterator it);
     // Drops the farthest pictures no nearer than nearest_evictable until the budget holds.
     void Trim(std::uint64_t nearest_evictable);

@@ -25,19 +25,23 @@ std::unique_ptr<TRandomDataObject> TRandomDataObject::CreateFromFile(int x, int 
     if (!FileExists(path)) return box;
     LineReader file(path);
     std::string line;
+    int number = 0;
     while (file.ReadLine(line)) {
+        ++number;
         line = UpperCase(line);
         TrimLeadingBlanks(line);
         if (line.starts_with("<RANDOM ")) {
             box->ReadSettings(line, dir);
         } else if (box->BoxMode == RandomBoxMode::Pictures && line.starts_with("<ADDPICTURE")) {
             auto& entry = box->Entries.Add(std::make_unique<TPictData>());
+            entry.Line = number;
             entry.Answer = ReadIntAttr("ANSWER=\"", line, 1);
             entry.Picture = ReadIntAttr("PICTURE=\"", line, 1);
             entry.Page = ReadIntAttr("PAGE=\"", line, 1);
         } else if (box->MidiMode() && line.starts_with("<ADDMIDI")) {
             const bool midiFile = box->BoxMode == RandomBoxMode::MidiFile;
             auto& entry = box->Entries.Add(std::make_unique<TMidiData>());
+            entry.Line = number;
             entry.EntryName = ReadStrAttr("NAME=\"", line, "");
             entry.Answer = ReadIntAttr("ANSWER=\"", line, 1);
             entry.Locator = ReadIntAttr(midiFile ? "BAR=\"" : "EXAMPLE=\"", line, 1);

@@ -17,6 +17,8 @@ namespace kinetra {
 class TRandomEntry {
   public:
     virtual ~TRandomEntry() = default;
+    // The line of the RDI file the entry was read from, counted from 1.
+    int Line = 0;
 };
 
 class TPictData : public TRandomEntry {

@@ -1,8 +1,11 @@
 #include "app/main_form.h"
 
 #include "objects/ram_box.h"
+#include "objects/random_box.h"
 #include "objects/text_layout.h"
 #include "platform/files/file_layer.h"
+#include "script/attributes.h"
+#include "script/named_files.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
 
@@ -174,9 +177,40 @@ bool ScreenUsesFile(const TScreen& screen, const std::string& upperName) {
             return false;
     }
     if (UpperCase(FilePart(screen.ScriptFileName)) == upperName) return true;
-    for (const std::string& line : screen.Lines) {
-        if (ContainsIgnoringCase(line, upperName)) return true;
+    bool used = false;
+    const auto names = [&](const std::string& name) {
+        if (!name.empty() && UpperCase(FilePart(name)) == upperName) used = true;
+    };
+    ForEachNamedFile(screen.Lines, [&](FileRole role, const std::string& name) {
+        switch (role) {
+            case FileRole::Variables:
+            case FileRole::None: return;
+            // An RDI file lies beside the name with its extension replaced; a memory
+            // game's strip has its layout file beside it.
+            case FileRole::RandomData: names(RemoveFileExt(name) + ".RDI"); return;
+            case FileRole::Picture:
+                names(name);
+                names(RemoveFileExt(name) + ".MEI");
+                return;
+            case FileRole::Background:
+            case FileRole::Script:
+            case FileRole::MidiFile:
+            case FileRole::ExampleFile:
+            case FileRole::AudioFile: names(name); return;
+        }
+    });
+    // The exercise boxes name their MIDI or example files in their RDI files.
+    if (screen.RandomBox) {
+        names(RemoveFileExt(screen.RandomBox->Name) + ".RDI");
+        names(screen.RandomBox->SourceFile);
     }
+    for (int i = 0; i < screen.Objects.Count(); ++i) {
+        if (const auto* box = dynamic_cast<const TRandomDataObject*>(screen.Objects.Items(i))) {
+            names(RemoveFileExt(box->Name) + ".RDI");
+            names(box->SourceFile);
+        }
+    }
+    if (used) return true;
     for (int i = 0; i < screen.ScriptBoxes.Count(); ++i) {
         const TScreen* box = screen.ScriptBoxes.Items(i);
         if (box != nullptr && ScreenUsesFile(*box, upperName)) return true;

@@ -4,8 +4,8 @@
 
 #include "engine/screen.h"
 #include "midi/zub_player.h"
-#include "script/attributes.h"
 #include "script/checked_math.h"
+#include "script/row_reader.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t kZeroDelayTickMs = 200;
 
 // WAIT is given in tenths of a second. A negative wait cannot be an interval: it waits 0.
-std::uint32_t WaitMilliseconds(std::string& line) {
-    const std::int32_t wait = ReadIntAttr("WAIT=\"", line, 1);
+std::uint32_t WaitMilliseconds(CommandCode code, std::string& line) {
+    const std::int32_t wait = RowReader(RowOf(code).Reads, line).Int("WAIT");
     return wait < 0 ? 0u : static_cast<std::uint32_t>(CheckedMul(wait, 100));
 }
 
@@ -38,14 +38,14 @@ RunFlow Print(TScreen& screen, std::string&) {
 }
 
 RunFlow Delay(TScreen& screen, std::string& line) {
-    const std::uint32_t interval = WaitMilliseconds(line);
+    const std::uint32_t interval = WaitMilliseconds(CommandCode::Delay, line);
     screen.DelayPending = true;
     HostOf(screen).SetDelayTimer(interval, true);
     return RunFlow::Stop;
 }
 
 RunFlow ZeroDelay(TScreen& screen, std::string& line) {
-    screen.ZeroDelayLength = WaitMilliseconds(line);
+    screen.ZeroDelayLength = WaitMilliseconds(CommandCode::ZeroDelay, line);
     screen.ZeroDelayPending = true;
     HostOf(screen).SetDelayTimer(kZeroDelayTickMs, true);
     return RunFlow::Stop;
@@ -57,13 +57,14 @@ RunFlow ResetZeroDelay(TScreen& screen, std::string&) {
 }
 
 RunFlow Open(TScreen& screen, std::string& line) {
-    return ChangePage(screen, ReadIntAttr("PAGE=\"", line, 1));
+    return ChangePage(screen, RowReader(RowOf(CommandCode::Open).Reads, line).Int("PAGE"));
 }
 
 RunFlow Execute(TScreen& screen, std::string& line) {
-    const int id = ReadIntAttr("ID=\"", line, 100);
-    const std::string doText = ReadStrAttr("DO=\"", line, "exe_Null");
-    const std::string commandText = ReadStrAttr("COMMAND=\"", line, "T");
+    RowReader read(RowOf(CommandCode::Execute).Reads, line);
+    const int id = read.Int("ID");
+    const std::string doText = read.Str("DO");
+    const std::string commandText = read.Str("COMMAND");
     if (screen.ExecuteCommand(id, doText, commandText)) screen.Draw(true);
     return RunFlow::GoOn;
 }
@@ -81,14 +82,15 @@ RunFlow RandomExecute(TScreen& screen, std::string& line) {
 
 RunFlow WriteIni(TScreen& screen, std::string& line) {
     MainWindow& window = screen.Window();
-    window.SetStartPageOn(UpperCase(ReadStrAttr("NAME=\"", line, "ON")) == "ON");
+    const std::string name = RowReader(RowOf(CommandCode::WriteIni).Reads, line).Str("NAME");
+    window.SetStartPageOn(UpperCase(name) == "ON");
     window.WriteStartFile();
     return RunFlow::GoOn;
 }
 
 RunFlow MidiLoad(TScreen& screen, std::string& line) {
-    screen.Window().Player().LoadMidiFile(screen.ScriptDir + "\\" +
-                                          ReadStrAttr("FILE=\"", line, ""));
+    const std::string file = RowReader(RowOf(CommandCode::MidiLoad).Reads, line).Str("FILE");
+    screen.Window().Player().LoadMidiFile(screen.ScriptDir + "\\" + file);
     return RunFlow::GoOn;
 }
 
@@ -99,7 +101,8 @@ RunFlow MidiPlay(TScreen& screen, std::string&) {
 
 RunFlow PlayWave(TScreen& screen, std::string& line) {
     TZub_Player& player = screen.Window().Player();
-    player.LoadMediaFile(screen.ScriptDir + "\\" + ReadStrAttr("FILE=\"", line, ""));
+    const std::string file = RowReader(RowOf(CommandCode::PlayWave).Reads, line).Str("FILE");
+    player.LoadMediaFile(screen.ScriptDir + "\\" + file);
     player.PlayMediaFile();
     return RunFlow::GoOn;
 }
@@ -119,44 +122,37 @@ RunFlow EndRun(TScreen&, std::string&) {
     return RunFlow::Stop;
 }
 
-struct CommandRule {
-    CommandCode Code;
-    CommandHandler Handle;
-};
-
-using C = CommandCode;
-constexpr CommandRule kCommandRules[] = {
-    {C::Print, Print},
-    {C::Delay, Delay},
-    {C::ZeroDelay, ZeroDelay},
-    {C::ResetZeroDelay, ResetZeroDelay},
-    {C::Open, Open},
-    {C::Execute, Execute},
-    {C::RamExecute, RamExecute},
-    {C::RandomExecute, RandomExecute},
-    {C::WriteIni, WriteIni},
-    {C::MidiLoad, MidiLoad},
-    {C::MidiPlay, MidiPlay},
-    {C::PlayWave, PlayWave},
-    {C::StopApp, StopApp},
-    // Tags of features this player does not have: passed over, or the run ends at them.
-    {C::IncCounter, Skip},
-    {C::MovieGo, Skip},
-    {C::MoveCursor, Skip},
-    {C::EndRun, EndRun},
-    {C::CloseAll, EndRun},
-    {C::SetCursor, EndRun},
-    {C::MidiRandom, EndRun},
-    {C::MidiAgain, EndRun},
-    {C::MidiEasy, EndRun},
-    {C::MidiCheckExample, EndRun},
-};
-
 }  // namespace
 
+// A switch that names every code: a new command without its handler does not compile quietly.
 CommandHandler HandlerFor(CommandCode code) {
-    for (const CommandRule& rule : kCommandRules) {
-        if (rule.Code == code) return rule.Handle;
+    switch (code) {
+        case CommandCode::Print: return Print;
+        case CommandCode::Delay: return Delay;
+        case CommandCode::ZeroDelay: return ZeroDelay;
+        case CommandCode::ResetZeroDelay: return ResetZeroDelay;
+        case CommandCode::Open: return Open;
+        case CommandCode::Execute: return Execute;
+        case CommandCode::RamExecute: return RamExecute;
+        case CommandCode::RandomExecute: return RandomExecute;
+        case CommandCode::WriteIni: return WriteIni;
+        case CommandCode::MidiLoad: return MidiLoad;
+        case CommandCode::MidiPlay: return MidiPlay;
+        case CommandCode::PlayWave: return PlayWave;
+        case CommandCode::StopApp: return StopApp;
+        // Tags of features this player does not have: passed over, or the run ends at them,
+        // as their rows say.
+        case CommandCode::IncCounter:
+        case CommandCode::MovieGo:
+        case CommandCode::MoveCursor: return Skip;
+        case CommandCode::None:
+        case CommandCode::EndRun:
+        case CommandCode::CloseAll:
+        case CommandCode::SetCursor:
+        case CommandCode::MidiRandom:
+        case CommandCode::MidiAgain:
+        case CommandCode::MidiEasy:
+        case CommandCode::MidiCheckExample: return EndRun;
     }
     return EndRun;
 }

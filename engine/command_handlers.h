@@ -3,7 +3,7 @@
 // handler reads its command's attributes off the line in their fixed order.
 #include <string>
 
-#include "engine/tags.h"
+#include "script/language.h"
 
 namespace kinetra {
 

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
 #include "script/attributes.h"
+#include "script/row_reader.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
@@ -110,19 +111,26 @@ bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::strin
             if (!(DelayPending && ZeroDelayPending)) LineCursor = saved;
             return false;
         }
-        default: return false;
+        case ExecuteOperation::SetText:
+        case ExecuteOperation::None:
+        case ExecuteOperation::ExecuteScriptBox:
+        case ExecuteOperation::CloseScriptBox: return false;
     }
 }
 
 void TScreen::RamExecute(std::string& line) {
-    TRamBoxObject* target = AsRamBox(FindObject(ReadIntAttr("ID=\"", line, 0)));
+    RowReader read(RowOf(CommandCode::RamExecute).Reads, line);
+    TRamBoxObject* target = AsRamBox(FindObject(read.Int("ID")));
     if (target == nullptr) return;
-    const std::string name = ReadStrAttr("RAM=\"", line, "");
+    const std::string name = read.Str("RAM");
     const RamOperation operation = ClassifyRamOperation(line);
+    if (const OperationRow* row =
+            OperationRowOf(WordTable::Ram, static_cast<std::uint8_t>(operation)))
+        read.Continue(row->Reads);
     switch (operation) {
         case RamOperation::AddEnter:
         case RamOperation::SetEnter: {
-            const std::string value = ReadStrAttr("VALUE=\"", line, "");
+            const std::string value = read.Str("VALUE");
             if (operation == RamOperation::AddEnter)
                 target->AddToVariable(name, value);
             else
@@ -132,8 +140,8 @@ void TScreen::RamExecute(std::string& line) {
         case RamOperation::AddFrom:
         case RamOperation::SubFrom:
         case RamOperation::SetFrom: {
-            const int from = ReadIntAttr("FROM=\"", line, -2);
-            const std::string source = ReadStrAttr("SOURCE=\"", line, "");
+            const int from = read.Int("FROM");
+            const std::string source = read.Str("SOURCE");
             if (from == -2) return;
             // A random exercise box answers with its last result, a variable box with its
             // variable; FROM -1 is the definition block's exercise box.
@@ -155,7 +163,7 @@ void TScreen::RamExecute(std::string& line) {
             return;
         }
         case RamOperation::WriteTo: {
-            const int to = ReadIntAttr("TO=\"", line, -2);
+            const int to = read.Int("TO");
             if (to == -2) return;
             const std::string value = target->GetVariable(name);
             TMainObject* dest = FindObject(to);
@@ -165,7 +173,7 @@ void TScreen::RamExecute(std::string& line) {
             }
             return;
         }
-        default: return;
+        case RamOperation::None: return;
     }
 }
 
@@ -174,9 +182,13 @@ bool TScreen::RandomExecute(std::string& line, int& page) {
     const auto boxById = [this](int id) {
         return id == -1 ? nullptr : AsRandomBox(FindObject(id));
     };
-    switch (ClassifyRandomOperation(line)) {
+    const RandomOperation operation = ClassifyRandomOperation(line);
+    const OperationRow* row =
+        OperationRowOf(WordTable::Random, static_cast<std::uint8_t>(operation));
+    RowReader read(row != nullptr ? row->Reads : AttributeList{}, line);
+    switch (operation) {
         case RandomOperation::Next: {
-            TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
+            TRandomDataObject* box = boxById(read.Int("ID"));
             switch (ScriptType) {
                 case ScriptKind::Normal:
                     if (box != nullptr) box->NextExample();
@@ -189,15 +201,15 @@ bool TScreen::RandomExecute(std::string& line, int& page) {
             return true;
         }
         case RandomOperation::Check: {
-            const std::int32_t value = ReadIntAttr("VALUE=\"", line, 0);
-            TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
+            const std::int32_t value = read.Int("VALUE");
+            TRandomDataObject* box = boxById(read.Int("ID"));
             if (ScriptType == ScriptKind::Normal && box != nullptr) box->CheckAnswer(value);
             if (ScriptType == ScriptKind::RandomPicture && RandomBox) RandomBox->CheckAnswer(value);
             return false;
         }
         case RandomOperation::Execute: {
-            const std::string command = UpperCase(ReadStrAttr("COMMAND=\"", line, ""));
-            TRandomDataObject* box = boxById(ReadIntAttr("ID=\"", line, -1));
+            const std::string command = UpperCase(read.Str("COMMAND"));
+            TRandomDataObject* box = boxById(read.Int("ID"));
             if (box == nullptr) return false;
             if (command.find("AGAIN") != std::string::npos)
                 box->PlayAgain();

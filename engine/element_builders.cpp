@@ -11,27 +11,28 @@
 #include "platform/files/file_layer.h"
 #include "platform/gfx/picture.h"
 #include "script/attributes.h"
+#include "script/row_reader.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
 
-Placement ReadPlacement(std::string& line) {
+namespace {
+
+Placement ReadPlacement(RowReader& read) {
     Placement p;
-    p.ID = ReadIntAttr("ID=\"", line, 100);
-    p.X = ReadIntAttr("X=\"", line, 10);
-    p.Y = ReadIntAttr("Y=\"", line, 10);
-    p.Width = ReadIntAttr("WIDTH=\"", line, 20);
-    p.Height = ReadIntAttr("HEIGHT=\"", line, 20);
+    p.ID = read.Int("ID");
+    p.X = read.Int("X");
+    p.Y = read.Int("Y");
+    p.Width = read.Int("WIDTH");
+    p.Height = read.Int("HEIGHT");
     return p;
 }
 
-namespace {
-
-Placement ReadPosition(std::string& line) {
+Placement ReadPosition(RowReader& read) {
     Placement p;
-    p.ID = ReadIntAttr("ID=\"", line, 100);
-    p.X = ReadIntAttr("X=\"", line, 10);
-    p.Y = ReadIntAttr("Y=\"", line, 10);
+    p.ID = read.Int("ID");
+    p.X = read.Int("X");
+    p.Y = read.Int("Y");
     return p;
 }
 
@@ -42,51 +43,46 @@ struct TextElement {
 };
 
 // The text may go on over the following lines, which the screen's cursor then passes.
-TextElement ReadTextElement(std::string& line, TScreen& screen) {
+TextElement ReadTextElement(ElementKind kind, std::string& line, TScreen& screen) {
+    RowReader read(RowOf(kind).Reads, line);
     TextElement e;
-    e.Place = ReadPlacement(line);
-    e.Visible = ReadBoolAttr("VISIBLE=\"", line, true);
-    e.Text = ReadContinuedText(line, screen.Lines, screen.LineCursor);
+    e.Place = ReadPlacement(read);
+    e.Visible = read.Flag("VISIBLE");
+    e.Text = read.ContinuedText("TEXT", screen.Lines, screen.LineCursor);
     return e;
 }
 
-struct ElementRule {
-    ElementKind Kind;
-    ElementBuilder Build;
-};
-
-using K = ElementKind;
-constexpr ElementRule kElementRules[] = {
-    {K::PictureButton, BuildPictureButton},
-    {K::TextButton, BuildTextButton},
-    {K::Text, BuildText},
-    {K::Picture, BuildPicture},
-    {K::RandomPicture, BuildRandomPicture},
-    {K::PaintBox, BuildPaintBox},
-    {K::PageSetting, ApplyPageSetting},
-    {K::FontSetting, ApplyFontSetting},
-    {K::Background, LoadBackground},
-    {K::Movie, PassOver},
-    {K::Counter, PassOver},
-    {K::Animation, BuildAnimation},
-    {K::EventBox, BuildEventBox},
-    {K::ScriptBox, BuildScriptBox},
-    {K::VariableBox, BuildVariableBox},
-    {K::MemoryGame, BuildMemoryGame},
-    {K::RandomExerciseBox, BuildRandomExerciseBox},
-};
-
 }  // namespace
 
+// A switch that names every kind: a new kind without its builder does not compile quietly.
 ElementBuilder BuilderFor(ElementKind kind) {
-    for (const ElementRule& rule : kElementRules) {
-        if (rule.Kind == kind) return rule.Build;
+    switch (kind) {
+        case ElementKind::PictureButton: return BuildPictureButton;
+        case ElementKind::TextButton: return BuildTextButton;
+        case ElementKind::Text: return BuildText;
+        case ElementKind::Picture: return BuildPicture;
+        case ElementKind::RandomPicture: return BuildRandomPicture;
+        case ElementKind::PaintBox: return BuildPaintBox;
+        case ElementKind::PageSetting: return ApplyPageSetting;
+        case ElementKind::FontSetting: return ApplyFontSetting;
+        case ElementKind::Background: return LoadBackground;
+        case ElementKind::Movie:
+        case ElementKind::Counter: return PassOver;
+        case ElementKind::Animation: return BuildAnimation;
+        case ElementKind::EventBox: return BuildEventBox;
+        case ElementKind::ScriptBox: return BuildScriptBox;
+        case ElementKind::VariableBox: return BuildVariableBox;
+        case ElementKind::MemoryGame: return BuildMemoryGame;
+        case ElementKind::RandomExerciseBox: return BuildRandomExerciseBox;
+        case ElementKind::None:
+        case ElementKind::TextField:
+        case ElementKind::RunSection: return nullptr;
     }
     return nullptr;
 }
 
 void BuildTextButton(TScreen& screen, std::string& line) {
-    const TextElement e = ReadTextElement(line, screen);
+    const TextElement e = ReadTextElement(ElementKind::TextButton, line, screen);
     auto& button = screen.Objects.Add(std::make_unique<TTextBttnObject>(
         e.Place.X, e.Place.Y, e.Place.Width, e.Place.Height, e.Text, e.Place.ID));
     button.SetFontSetting(screen.FontSetting);
@@ -94,7 +90,7 @@ void BuildTextButton(TScreen& screen, std::string& line) {
 }
 
 void BuildText(TScreen& screen, std::string& line) {
-    const TextElement e = ReadTextElement(line, screen);
+    const TextElement e = ReadTextElement(ElementKind::Text, line, screen);
     auto& text = screen.Objects.Add(std::make_unique<TTextObject>(
         e.Place.X, e.Place.Y, e.Place.Width, e.Place.Height, e.Text, e.Place.ID));
     text.FontSetting = screen.FontSetting;
@@ -104,17 +100,19 @@ void BuildText(TScreen& screen, std::string& line) {
 // An event box only carries an ID for EXECUTEEVENTBOX: it has no size, draws nothing and is
 // never hit.
 void BuildEventBox(TScreen& screen, std::string& line) {
-    const Placement p = ReadPosition(line);
-    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    RowReader read(RowOf(ElementKind::EventBox).Reads, line);
+    const Placement p = ReadPosition(read);
+    const std::string name = read.Str("NAME");
     auto& box = screen.Objects.Add(std::make_unique<TMainObject>(p.X, p.Y, 0, 0, name, p.ID));
     box.Kind = ElementKind::EventBox;
     box.Visible = false;
 }
 
 void BuildScriptBox(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    const std::string file = ReadStrAttr("FILE=\"", line, "");
-    const std::string type = ReadStrAttr("TYPE=\"", line, "0");
+    RowReader read(RowOf(ElementKind::ScriptBox).Reads, line);
+    const Placement p = ReadPlacement(read);
+    const std::string file = read.Str("FILE");
+    const std::string type = read.Str("TYPE");
 
     auto& box = screen.ScriptBoxes.Add(std::make_unique<TScreen>(screen.Window()));
     box.ScriptFileName = file;
@@ -137,18 +135,20 @@ void BuildScriptBox(TScreen& screen, std::string& line) {
 }
 
 void BuildVariableBox(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    const std::string name = ReadStrAttr("NAME=\"", line, "");
+    RowReader read(RowOf(ElementKind::VariableBox).Reads, line);
+    const Placement p = ReadPlacement(read);
+    const std::string name = read.Str("NAME");
     auto& box = screen.Objects.Add(
         std::make_unique<TRamBoxObject>(p.X, p.Y, p.Width, p.Height, name, p.ID));
-    box.VarFileName = ReadStrAttr("FILE=\"", line, "");
+    box.VarFileName = read.Str("FILE");
     box.LoadVariables(screen.ScriptDir);
     box.Visible = false;
 }
 
 void BuildRandomExerciseBox(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    const std::string file = ReadStrAttr("FILE=\"", line, "");
+    RowReader read(RowOf(ElementKind::RandomExerciseBox).Reads, line);
+    const Placement p = ReadPlacement(read);
+    const std::string file = read.Str("FILE");
     auto& box = screen.Objects.Add(TRandomDataObject::CreateFromFile(
         p.X, p.Y, p.Width, p.Height, screen.ScriptDir + "\\" + file, screen.ScriptDir, p.ID,
         screen.Window().Exercises()));
@@ -156,18 +156,19 @@ void BuildRandomExerciseBox(TScreen& screen, std::string& line) {
 }
 
 TPageSetting ReadPageSetting(std::string& line) {
+    RowReader read(RowOf(ElementKind::PageSetting).Reads, line);
     TPageSetting setting;
-    setting.PageWidth = ReadIntAttr("WIDTH=\"", line, 200);
-    setting.PageHeight = ReadIntAttr("HEIGHT=\"", line, 200);
-    setting.PageColor = static_cast<std::uint32_t>(ReadIntAttr("COLOR=\"", line, 0));
-    const std::string style = UpperCase(ReadStrAttr("WINSTYLE=\"", line, "fm_frame"));
+    setting.PageWidth = read.Int("WIDTH");
+    setting.PageHeight = read.Int("HEIGHT");
+    setting.PageColor = static_cast<std::uint32_t>(read.Int("COLOR"));
+    const std::string style = UpperCase(read.Str("WINSTYLE"));
     if (style.find("FM_FRAME") != std::string::npos)
         setting.WinStyle = BorderStyle::Single;
     else if (style.find("FM_WINDOW") != std::string::npos)
         setting.WinStyle = BorderStyle::Sizeable;
     else
         setting.WinStyle = BorderStyle::None;
-    setting.FullSize = ReadBoolAttr("FULLSIZE=\"", line, true);
+    setting.FullSize = read.Flag("FULLSIZE");
     return setting;
 }
 
@@ -179,12 +180,13 @@ void ApplyPageSetting(TScreen& screen, std::string& line) {
 
 // Objects already made keep the copy they took.
 void ApplyFontSetting(TScreen& screen, std::string& line) {
+    RowReader read(RowOf(ElementKind::FontSetting).Reads, line);
     TFontSetting font;
-    font.TextColor = static_cast<std::uint32_t>(ReadIntAttr("COLOR=\"", line, 0));
-    font.HighlightColor = static_cast<std::uint32_t>(ReadIntAttr("HIGHLIGHT=\"", line, 0));
-    font.FontName = ReadStrAttr("FONT=\"", line, "");
-    font.FontSize = ReadIntAttr("SIZE=\"", line, 10);
-    const std::string style = UpperCase(ReadStrAttr("STYLE=\"", line, ""));
+    font.TextColor = static_cast<std::uint32_t>(read.Int("COLOR"));
+    font.HighlightColor = static_cast<std::uint32_t>(read.Int("HIGHLIGHT"));
+    font.FontName = read.Str("FONT");
+    font.FontSize = read.Int("SIZE");
+    const std::string style = UpperCase(read.Str("STYLE"));
     font.Bold = style.find("FSBOLD") != std::string::npos;
     font.Italic = style.find("FSITALIC") != std::string::npos;
     font.Underline = style.find("FSUNDERLINE") != std::string::npos;
@@ -199,7 +201,7 @@ gfx::PictureFormat BackgroundFormatOf(const std::string& file) {
 // A missing picture leaves the background as it was; a file that is there but no picture is
 // the picture loader's error.
 void LoadBackground(TScreen& screen, std::string& line) {
-    const std::string file = ReadStrAttr("FILE=\"", line, "");
+    const std::string file = RowReader(RowOf(ElementKind::Background).Reads, line).Str("FILE");
     const std::string path = screen.ScriptDir + "\\" + file;
     if (!FileExists(path)) return;
     const gfx::PictureFormat format = BackgroundFormatOf(file);
@@ -211,11 +213,11 @@ void LoadBackground(TScreen& screen, std::string& line) {
     screen.HasBackground = true;
 }
 
-NamedElement ReadNamedElement(std::string& line) {
+NamedElement ReadNamedElement(RowReader& read) {
     NamedElement e;
-    e.Place = ReadPlacement(line);
-    e.Name = ReadStrAttr("NAME=\"", line, "");
-    e.Visible = ReadBoolAttr("VISIBLE=\"", line, true);
+    e.Place = ReadPlacement(read);
+    e.Name = read.Str("NAME");
+    e.Visible = read.Flag("VISIBLE");
     return e;
 }
 
@@ -231,9 +233,10 @@ Object& AddNamed(TScreen& screen, const NamedElement& e, std::unique_ptr<Object>
 }
 
 void AddPicture(TScreen& screen, std::string& line, bool random) {
-    const NamedElement e = ReadNamedElement(line);
-    const std::int32_t npic = ReadIntAttr("NPIC=\"", line, 1);
-    const std::int32_t nline = ReadIntAttr("NLINE=\"", line, 1);
+    RowReader read(RowOf(random ? ElementKind::RandomPicture : ElementKind::Picture).Reads, line);
+    const NamedElement e = ReadNamedElement(read);
+    const std::int32_t npic = read.Int("NPIC");
+    const std::int32_t nline = read.Int("NLINE");
     const Placement& p = e.Place;
     AddNamed<TPictureObject>(
         screen, e,
@@ -245,7 +248,8 @@ void AddPicture(TScreen& screen, std::string& line, bool random) {
 }  // namespace
 
 void BuildPictureButton(TScreen& screen, std::string& line) {
-    AddNamed<TBitmapObject>(screen, ReadNamedElement(line));
+    RowReader read(RowOf(ElementKind::PictureButton).Reads, line);
+    AddNamed<TBitmapObject>(screen, ReadNamedElement(read));
 }
 
 void BuildPicture(TScreen& screen, std::string& line) {
@@ -258,11 +262,12 @@ void BuildRandomPicture(TScreen& screen, std::string& line) {
 
 // The COLOR text travels in the name and is the box's colour; NAME is read and not used.
 void BuildPaintBox(TScreen& screen, std::string& line) {
-    const Placement p = ReadPlacement(line);
-    ReadStrAttr("NAME=\"", line, "");
-    const std::string color = ReadStrAttr("COLOR=\"", line, "0");
-    const bool visible = ReadBoolAttr("VISIBLE=\"", line, true);
-    const bool frame = ReadBoolAttr("FRAME=\"", line, false);
+    RowReader read(RowOf(ElementKind::PaintBox).Reads, line);
+    const Placement p = ReadPlacement(read);
+    read.Str("NAME");
+    const std::string color = read.Str("COLOR");
+    const bool visible = read.Flag("VISIBLE");
+    const bool frame = read.Flag("FRAME");
     auto& box = screen.Objects.Add(
         std::make_unique<TPaintBoxObject>(p.X, p.Y, p.Width, p.Height, color, p.ID));
     box.Visible = visible;
@@ -270,14 +275,16 @@ void BuildPaintBox(TScreen& screen, std::string& line) {
 }
 
 void BuildAnimation(TScreen& screen, std::string& line) {
-    AddNamed<TAVIObject>(screen, ReadNamedElement(line));
+    RowReader read(RowOf(ElementKind::Animation).Reads, line);
+    AddNamed<TAVIObject>(screen, ReadNamedElement(read));
 }
 
 // NPIC and NLINE come after the game is made.
 void BuildMemoryGame(TScreen& screen, std::string& line) {
-    TMemoryObject& game = AddNamed<TMemoryObject>(screen, ReadNamedElement(line));
-    game.NPic = ReadIntAttr("NPIC=\"", line, 1);
-    game.NLine = ReadIntAttr("NLINE=\"", line, 1);
+    RowReader read(RowOf(ElementKind::MemoryGame).Reads, line);
+    TMemoryObject& game = AddNamed<TMemoryObject>(screen, ReadNamedElement(read));
+    game.NPic = read.Int("NPIC");
+    game.NLine = read.Int("NLINE");
 }
 
 void PassOver(TScreen&, std::string&) {}

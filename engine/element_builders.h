@@ -9,13 +9,14 @@
 
 namespace kinetra {
 
+class RowReader;
 class TScreen;
 struct TPageSetting;
 
 using ElementBuilder = void (*)(TScreen& screen, std::string& line);
 
 // The builder of a kind; none for the kinds that end the element section (no more lines,
-// "<RUN", "<TXTFIELD").
+// "<RUN", "<TXTFIELD"). The line's attributes are read as the kind's row lists them.
 ElementBuilder BuilderFor(ElementKind kind);
 
 // Every field is replaced; absent attributes give their defaults.
@@ -24,7 +25,6 @@ TPageSetting ReadPageSetting(std::string& line);
 struct Placement {
     int ID = 100, X = 10, Y = 10, Width = 20, Height = 20;
 };
-Placement ReadPlacement(std::string& line);
 
 // Picture buttons, pictures, animations and memory games begin alike: their placement, the
 // picture file's NAME and VISIBLE.
@@ -33,7 +33,7 @@ struct NamedElement {
     std::string Name;
     bool Visible = true;
 };
-NamedElement ReadNamedElement(std::string& line);
+NamedElement ReadNamedElement(RowReader& read);
 
 // A background file is a JPEG by its extension, and a Windows bitmap otherwise.
 gfx::PictureFormat BackgroundFormatOf(const std::string& file);

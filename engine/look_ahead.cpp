@@ -7,12 +7,13 @@
 
 #include "engine/element_builders.h"
 #include "engine/screen.h"
-#include "engine/tags.h"
 #include "objects/object_picture.h"
 #include "objects/picture_objects.h"
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
+#include "script/language.h"
+#include "script/row_reader.h"
 
 namespace kinetra {
 namespace {
@@ -64,60 +65,77 @@ class Requests {
     std::set<std::tuple<std::string, gfx::PictureFormat, gfx::DrawnSize>> seen_;
 };
 
-// What building the page would decode, read off its element section.
+// The picture an element line would decode, at the size it is drawn; nothing for elements
+// that draw no picture file.
+void AddElementPicture(TScreen& screen, const ElementRow& row, std::string& line,
+                       const PageFrame& frame, Requests& out) {
+    RowReader read(row.Reads, line);
+    switch (row.Picture) {
+        case PictureUse::None: return;
+        case PictureUse::WholePage: {
+            const std::string file = read.Str("FILE");
+            const std::string path = screen.ScriptDir + "\\" + file;
+            if (FileExists(path)) {
+                out.Add({ResolvePath(path),
+                         BackgroundFormatOf(file),
+                         {frame.PixelWidth, frame.PixelHeight}});
+            }
+            return;
+        }
+        case PictureUse::Picture:
+        case PictureUse::RandomFrame: {
+            const NamedElement e = ReadNamedElement(read);
+            const int npic = read.Int("NPIC");
+            const Placement& p = e.Place;
+            TPictureObject picture(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
+            if (row.Picture == PictureUse::RandomFrame && screen.RandomBox) picture.NPic = npic;
+            out.AddObjectPicture(screen.ScriptDir, e.Name,
+                                 picture.DrawnFileSize(frame.XScale, frame.YScale));
+            return;
+        }
+        case PictureUse::ButtonHalves: {
+            const NamedElement e = ReadNamedElement(read);
+            const Placement& p = e.Place;
+            const TBitmapObject button(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
+            out.AddObjectPicture(screen.ScriptDir, e.Name,
+                                 button.DrawnFileSize(frame.XScale, frame.YScale));
+            return;
+        }
+        case PictureUse::WholeStrip:
+            out.AddObjectPicture(screen.ScriptDir, ReadNamedElement(read).Name, {});
+            return;
+    }
+}
+
+// What building the page would decode, read off its element section as its rows describe
+// it. A value the player would refuse is the page's own build to report: the look-ahead
+// passes over that element and never raises.
 void AddPagePictures(TScreen& screen, int pageId, PageFrame frame, Requests& out) {
     if (!screen.LocateBlock("<PAGE", pageId, true) || !screen.FindNext("<FIRST>", false)) return;
     for (;;) {
         auto [kind, line] = screen.NextElementLine();
-        switch (kind) {
-            case ElementKind::None:
-            case ElementKind::RunSection:
-            case ElementKind::TextField: return;
-            case ElementKind::PageSetting: {
-                const TPageSetting setting = ReadPageSetting(line);
-                frame.XScale = AxisScale(frame.PixelWidth, setting.PageWidth);
-                frame.YScale = AxisScale(frame.PixelHeight, setting.PageHeight);
-                break;
-            }
-            case ElementKind::Background: {
-                const std::string file = ReadStrAttr("FILE=\"", line, "");
-                const std::string path = screen.ScriptDir + "\\" + file;
-                if (FileExists(path)) {
-                    out.Add({ResolvePath(path),
-                             BackgroundFormatOf(file),
-                             {frame.PixelWidth, frame.PixelHeight}});
+        const ElementRow* row = ElementRowOf(kind);
+        if (row == nullptr) return;
+        try {
+            switch (row->Effect) {
+                case SectionEffect::EndsSection: return;
+                case SectionEffect::PassedOver: break;
+                case SectionEffect::SetsPage: {
+                    const TPageSetting setting = ReadPageSetting(line);
+                    frame.XScale = AxisScale(frame.PixelWidth, setting.PageWidth);
+                    frame.YScale = AxisScale(frame.PixelHeight, setting.PageHeight);
+                    break;
                 }
-                break;
+                case SectionEffect::Builds:
+                    // Its text may go on over the next lines, which are no elements.
+                    if (row->ContinuedText) {
+                        ReadContinuedText(line, screen.Lines, screen.LineCursor);
+                        break;
+                    }
+                    AddElementPicture(screen, *row, line, frame, out);
+                    break;
             }
-            case ElementKind::Picture:
-            case ElementKind::RandomPicture: {
-                const NamedElement e = ReadNamedElement(line);
-                const int npic = ReadIntAttr("NPIC=\"", line, 1);
-                const Placement& p = e.Place;
-                TPictureObject picture(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
-                if (kind == ElementKind::RandomPicture && screen.RandomBox) picture.NPic = npic;
-                out.AddObjectPicture(screen.ScriptDir, e.Name,
-                                     picture.DrawnFileSize(frame.XScale, frame.YScale));
-                break;
-            }
-            case ElementKind::PictureButton: {
-                const NamedElement e = ReadNamedElement(line);
-                const Placement& p = e.Place;
-                const TBitmapObject button(p.X, p.Y, p.Width, p.Height, e.Name, p.ID);
-                out.AddObjectPicture(screen.ScriptDir, e.Name,
-                                     button.DrawnFileSize(frame.XScale, frame.YScale));
-                break;
-            }
-            case ElementKind::Animation:
-            case ElementKind::MemoryGame:
-                out.AddObjectPicture(screen.ScriptDir, ReadNamedElement(line).Name, {});
-                break;
-            case ElementKind::Text:
-            case ElementKind::TextButton:
-                // Its text may go on over the next lines, which are no elements.
-                ReadContinuedText(line, screen.Lines, screen.LineCursor);
-                break;
-            default: break;
+        } catch (const Error&) {
         }
     }
 }
@@ -178,41 +196,61 @@ class Destinations {
     void FromCommands(int depth) {
         for (;;) {
             auto [code, line] = screen_.NextCommandLine();
-            switch (code) {
-                case CommandCode::Open: AddPage(ReadIntAttr("PAGE=\"", line, 1)); return;
-                case CommandCode::RandomExecute:
-                    if (ClassifyRandomOperation(line) == RandomOperation::Next &&
-                        screen_.ScriptType != ScriptKind::Normal) {
-                        AddRandomPages();
-                        return;
-                    }
-                    break;
-                case CommandCode::Execute: {
-                    const int id = ReadIntAttr("ID=\"", line, 100);
-                    const std::string doText = ReadStrAttr("DO=\"", line, "exe_Null");
-                    const ExecuteOperation operation = ClassifyExecuteOperation(doText);
-                    if (operation == ExecuteOperation::ExecuteScriptBox) {
-                        ScriptBoxes.push_back(id);
-                    } else if (operation == ExecuteOperation::ExecuteEventBox &&
-                               screen_.FindObject(id) != nullptr) {
-                        FromSub(id, depth + 1);
-                    }
-                    break;
-                }
-                case CommandCode::Print:
-                case CommandCode::Delay:
-                case CommandCode::ZeroDelay:
-                case CommandCode::ResetZeroDelay:
-                case CommandCode::IncCounter:
-                case CommandCode::MovieGo:
-                case CommandCode::MoveCursor:
-                case CommandCode::RamExecute:
-                case CommandCode::WriteIni:
-                case CommandCode::MidiLoad:
-                case CommandCode::MidiPlay:
-                case CommandCode::PlayWave: break;
-                default: return;
+            const CommandRow* row = CommandRowOf(code);
+            if (row == nullptr) return;
+            try {
+                if (!FollowCommand(*row, line, depth)) return;
+            } catch (const Error&) {
+                // A value the run would refuse ends the run there.
+                return;
             }
+        }
+    }
+
+    // Takes note of where the command leads; false where the run ends at it.
+    bool FollowCommand(const CommandRow& row, std::string& line, int depth) {
+        RowReader read(row.Reads, line);
+        switch (row.Run) {
+            case RunEffect::Ends:
+            case RunEffect::Stops: return false;
+            case RunEffect::OpensPage: AddPage(read.Int("PAGE")); return false;
+            case RunEffect::Waits: return true;
+            case RunEffect::GoesOn:
+            case RunEffect::ByOperation: break;
+        }
+        switch (row.Words) {
+            case WordTable::None:
+            case WordTable::Ram: return true;
+            case WordTable::Execute: {
+                const int id = read.Int("ID");
+                const OperationRow* op = OperationRowOf(
+                    WordTable::Execute,
+                    static_cast<std::uint8_t>(ClassifyExecuteOperation(read.Str("DO"))));
+                if (op != nullptr) FollowOperation(op->Reach, id, depth);
+                return true;
+            }
+            case WordTable::Random: {
+                const OperationRow* op = OperationRowOf(
+                    WordTable::Random, static_cast<std::uint8_t>(ClassifyRandomOperation(line)));
+                if (op == nullptr || op->Reach != OperationReach::ChoosesPage ||
+                    screen_.ScriptType == ScriptKind::Normal)
+                    return true;
+                AddRandomPages();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void FollowOperation(OperationReach reach, int id, int depth) {
+        switch (reach) {
+            case OperationReach::OpensScriptBox: ScriptBoxes.push_back(id); return;
+            case OperationReach::RunsSub:
+                if (screen_.FindObject(id) != nullptr) FromSub(id, depth + 1);
+                return;
+            case OperationReach::Nothing:
+            case OperationReach::ClosesScriptBox:
+            case OperationReach::ChoosesPage: return;
         }
     }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/look_ahead.h"
-#include "engine/tags.h"
 #include "objects/ram_box.h"
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
+#include "script/language.h"
 #include "script/random_source.h"
+#include "script/row_reader.h"
+#include "script/script_file.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
@@ -38,15 +40,14 @@ void TScreen::Read(const std::string& directory, const std::string& fileName) {
     ScriptDir = path;
     SplitPath(ScriptDir);
 
-    LineReader file(path);
+    ScriptFileReader file(path);
     Lines.clear();
+    LineNumbers.clear();
     ++linesGeneration_;
     PageCount = 0;
     std::string line;
-    while (file.ReadLine(line)) {
-        TrimLeadingBlanks(line);
-        if (line.empty()) continue;
-        if (StartsWithIgnoringCase(line, "<DEFINITION")) {
+    while (file.Next(line)) {
+        if (ScriptFileReader::OpensDefinition(line)) {
             ReadDefinition(file);
             continue;
         }
@@ -55,6 +56,7 @@ void TScreen::Read(const std::string& directory, const std::string& fileName) {
             ++PageCount;
         }
         Lines.push_back(std::move(line));
+        LineNumbers.push_back(file.LineNumber());
     }
     IsOpen = true;
     LineCursor = 0;
@@ -78,13 +80,14 @@ void TScreen::ShowPage(int id) {
     ExecuteBlock(BlockPart::RunPage, id);
 }
 
-void TScreen::ReadDefinition(LineReader& file) {
+void TScreen::ReadDefinition(ScriptFileReader& file) {
     std::string line;
-    while (file.ReadLine(line)) {
-        TrimLeadingBlanks(line);
-        switch (ClassifyDefinitionLine(line)) {
+    while (file.NextDefinitionLine(line)) {
+        const DefinitionTag tag = ClassifyDefinitionLine(line);
+        RowReader read(DefinitionRowOf(tag).Reads, line);
+        switch (tag) {
             case DefinitionTag::ScriptInfo: {
-                const std::string type = UpperCase(ReadStrAttr("TYPE=\"", line, "Normal"));
+                const std::string type = UpperCase(read.Str("TYPE"));
                 if (type.find("RANDOMPICTURE") != std::string::npos) {
                     ScriptType = ScriptKind::RandomPicture;
                 } else if (type.find("RANDOMPAGE") != std::string::npos) {
@@ -96,13 +99,15 @@ void TScreen::ReadDefinition(LineReader& file) {
             }
             case DefinitionTag::RandomBox: {
                 RandomBox.reset();
-                const std::string file = ReadStrAttr("FILE=\"", line, "");
+                const std::string file = read.Str("FILE");
                 RandomBox = TRandomDataObject::CreateFromFile(0, 0, 0, 0, ScriptDir + "\\" + file,
                                                               ScriptDir, -1, window_.Exercises());
                 break;
             }
             case DefinitionTag::End: return;
-            default: break;
+            case DefinitionTag::None:
+            case DefinitionTag::PageSetting:
+            case DefinitionTag::FontSetting: break;
         }
     }
 }

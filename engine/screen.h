@@ -9,18 +9,18 @@
 
 #include "engine/block_index.h"
 #include "engine/main_window.h"
-#include "engine/tags.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
 #include "objects/random_box.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
+#include "script/language.h"
 #include "script/zub_list.h"
 
 namespace kinetra {
 
-class LineReader;
+class ScriptFileReader;
 class TMemoryObject;
 
 enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture = 2 };
@@ -61,7 +61,7 @@ class TScreen {
     bool HasPage(int id);
     // Builds the page, then runs its commands.
     void ShowPage(int id);
-    void ReadDefinition(LineReader& file);
+    void ReadDefinition(ScriptFileReader& file);
     // Searches from LineCursor (or from the top) for a line holding tag and ID="id".
     bool LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found = nullptr);
     bool FindNext(const std::string& tag, bool fromStart, std::string* found = nullptr);
@@ -131,6 +131,8 @@ class TScreen {
     std::unique_ptr<TRandomDataObject> RandomBox;
     int ElementID = -1;
     std::vector<std::string> Lines;
+    // The number in the script file of each of Lines, for messages about a line.
+    std::vector<int> LineNumbers;
     int LineCursor = 0;
     bool IsOpen = false;
     bool InheritScale = true;

@@ -3,6 +3,7 @@
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
 #include "script/checked_math.h"
+#include "script/row_reader.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
@@ -20,11 +21,12 @@ void TRamBoxObject::LoadVariables(const std::string& dir) {
     LineReader file(path);
     std::string line;
     while (file.ReadLine(line)) {
-        if (UpperCase(line).find("<VAR ") == std::string::npos) continue;
-        std::string name = ReadStrAttr("NAME=\"", line, "Var");
-        const std::string type = UpperCase(ReadStrAttr("TYPE=\"", line, "S"));
-        std::string value = ReadStrAttr("VALUE=\"", line, "0");
-        std::string text = ReadStrAttr("TEXT=\"", line, "");
+        if (!ContainsIgnoringCase(line, VariableLine().Tag)) continue;
+        RowReader read(VariableLine().Reads, line);
+        std::string name = read.Str("NAME");
+        const std::string type = UpperCase(read.Str("TYPE"));
+        std::string value = read.Str("VALUE");
+        std::string text = read.Str("TEXT");
         Variables.Add(std::make_unique<TRamObject>(std::move(name), type == "S" ? 0 : 1,
                                                    std::move(value), std::move(text)));
     }

@@ -4,6 +4,7 @@
 #include "script/attributes.h"
 #include "script/checked_math.h"
 #include "script/random_source.h"
+#include "script/row_reader.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
@@ -30,24 +31,27 @@ std::unique_ptr<TRandomDataObject> TRandomDataObject::CreateFromFile(int x, int 
         ++number;
         line = UpperCase(line);
         TrimLeadingBlanks(line);
-        if (line.starts_with("<RANDOM ")) {
+        const RdiRow* row = RdiLineOf(line, box->BoxMode);
+        if (row == nullptr) continue;
+        RowReader read(row->Reads, line);
+        if (row->Line == RdiLine::Settings) {
             box->ReadSettings(line, dir);
-        } else if (box->BoxMode == RandomBoxMode::Pictures && line.starts_with("<ADDPICTURE")) {
+        } else if (row->Line == RdiLine::PictureEntry) {
             auto& entry = box->Entries.Add(std::make_unique<TPictData>());
             entry.Line = number;
-            entry.Answer = ReadIntAttr("ANSWER=\"", line, 1);
-            entry.Picture = ReadIntAttr("PICTURE=\"", line, 1);
-            entry.Page = ReadIntAttr("PAGE=\"", line, 1);
-        } else if (box->MidiMode() && line.starts_with("<ADDMIDI")) {
+            entry.Answer = read.Int("ANSWER");
+            entry.Picture = read.Int("PICTURE");
+            entry.Page = read.Int("PAGE");
+        } else {
             const bool midiFile = box->BoxMode == RandomBoxMode::MidiFile;
             auto& entry = box->Entries.Add(std::make_unique<TMidiData>());
             entry.Line = number;
-            entry.EntryName = ReadStrAttr("NAME=\"", line, "");
-            entry.Answer = ReadIntAttr("ANSWER=\"", line, 1);
-            entry.Locator = ReadIntAttr(midiFile ? "BAR=\"" : "EXAMPLE=\"", line, 1);
-            entry.StartAt = ReadIntAttr(midiFile ? "BEAT=\"" : "START=\"", line, 1);
-            entry.Length = ReadIntAttr(midiFile ? "NBEAT=\"" : "NMSG=\"", line, 1);
-            entry.EasyShift = ReadIntAttr(midiFile ? "NBEATFOREASY=\"" : "NMSGFOREASY=\"", line, 1);
+            entry.EntryName = read.Str("NAME");
+            entry.Answer = read.Int("ANSWER");
+            entry.Locator = read.Int(midiFile ? "BAR" : "EXAMPLE");
+            entry.StartAt = read.Int(midiFile ? "BEAT" : "START");
+            entry.Length = read.Int(midiFile ? "NBEAT" : "NMSG");
+            entry.EasyShift = read.Int(midiFile ? "NBEATFOREASY" : "NMSGFOREASY");
             entry.Span = CheckedAdd(entry.Length, entry.EasyShift);
             if (midiFile) box->BlockBars = CheckedAdd(box->BlockBars, entry.Span);
         }
@@ -57,7 +61,9 @@ std::unique_ptr<TRandomDataObject> TRandomDataObject::CreateFromFile(int x, int 
 }
 
 void TRandomDataObject::ReadSettings(std::string& line, const std::string& dir) {
-    const std::string type = ReadStrAttr("TYPE=\"", line, " ");
+    const AttributeRule& typeRule = RdiTypeAttribute();
+    const std::string type =
+        ReadStrAttr(std::string(typeRule.Key), line, std::string(typeRule.Default));
     if (type.starts_with("MI"))
         BoxMode = RandomBoxMode::MidiFile;
     else if (type.starts_with("M"))
@@ -65,11 +71,12 @@ void TRandomDataObject::ReadSettings(std::string& line, const std::string& dir) 
     else
         BoxMode = RandomBoxMode::Pictures;
     if (!MidiMode()) return;
-    SourceFile = ReadStrAttr("FILE=\"", line, " ");
-    RepeatCount = ReadIntAttr("NREPEAT=\"", line, 1);
-    BoxTempo = ReadIntAttr("TEMPO=\"", line, 60);
+    RowReader read(RowOf(RdiLine::Settings, BoxMode).Reads, line);
+    SourceFile = read.Str("FILE");
+    RepeatCount = read.Int("NREPEAT");
+    BoxTempo = read.Int("TEMPO");
     const bool midiFile = BoxMode == RandomBoxMode::MidiFile;
-    BarOrKey = ReadIntAttr(midiFile ? "BARLENGTH=\"" : "LOWESTKEY=\"", line, 8);
+    BarOrKey = read.Int(midiFile ? "BARLENGTH" : "LOWESTKEY");
     const std::string source = dir + "\\" + SourceFile;
     if (midiFile)
         player_.LoadMidiFile(source);

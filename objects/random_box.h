@@ -9,6 +9,7 @@
 
 #include "objects/exercise_player.h"
 #include "objects/main_object.h"
+#include "script/language_codes.h"
 #include "script/zub_list.h"
 
 namespace kinetra {
@@ -40,8 +41,6 @@ class TMidiData : public TRandomEntry {
     std::int32_t EasyShift = 1;
     std::int32_t Span = 2;
 };
-
-enum class RandomBoxMode : std::uint8_t { None = 0, Pictures = 1, MidiFile = 2, Examples = 3 };
 
 class TRandomDataObject : public TMainObject {
   public:

@@ -30,7 +30,7 @@ const char* const kPageOne =
     "FULLSIZE=\"F\">\n"
     "  <TXTBTTN ID=\"10\" X=\"10\" Y=\"10\" WIDTH=\"100\" HEIGHT=\"40\" TEXT=\"Weiter\\0\">\n"
     "  <PICTURE ID=\"11\" X=\"200\" Y=\"10\" WIDTH=\"40\" HEIGHT=\"40\" "
-    "FILE=\"Bilder\\Note.bmp\">\n"
+    "NAME=\"Bilder\\Note.bmp\">\n"
     "<RUN>\n</RUN>\n</PAGE>\n"
     "<SUB ID=\"10\">\n<RUN>\n  <OPEN PAGE=\"2\">\n</RUN>\n</SUB>\n";
 

@@ -272,3 +272,52 @@ TEST_F(LookAhead, ABackgroundDecodedSmallerIsDecodedAgainWhenTheWindowGrows) {
 
 }  // namespace
 }  // namespace kinetra
+
+namespace kinetra {
+namespace {
+
+// The look-ahead reads pages nobody opened yet: a value there that the player refuses is
+// that page's error when it is built, never the shown page's. The look-ahead passes over
+// that element, finds the rest of the page, and follows the run past a command it cannot
+// read no further.
+TEST_F(LookAhead, AValueThePlayerRefusesOnAPageNotYetOpenedRaisesNothing) {
+    lesson_.dir.Write("lesson.txt", R"(<PAGE ID="1">
+<FIRST>
+<BTTN ID="10" X="10" Y="10" WIDTH="100" HEIGHT="40" NAME="knopf.bmp">
+<RUN>
+</RUN>
+</PAGE>
+<SUB ID="10">
+<RUN>
+<OPEN PAGE="2">
+</RUN>
+</SUB>
+<PAGE ID="2">
+<FIRST>
+<PICTURE ID="1" X="2.5" Y="10" WIDTH="50" HEIGHT="50" NAME="three.bmp">
+<PICTURE ID="2" X="10" Y="10" WIDTH="50" HEIGHT="50" NAME="four.bmp">
+<RUN>
+<DELAY WAIT="1.5">
+<OPEN PAGE="3">
+</RUN>
+</PAGE>
+<PAGE ID="3">
+<FIRST>
+<BACKGROUND FILE="wall.bmp">
+<RUN>
+</RUN>
+</PAGE>
+)");
+    lesson_.Start();
+    ASSERT_EQ(Screen().CurrentPage, 1);
+    std::vector<std::string> names;
+    for (const gfx::PictureRequest& picture : PicturesOneStepAway(Screen(), 1))
+        names.push_back(std::filesystem::path(picture.Path).filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"four.bmp"}));
+    for (const gfx::PictureRequest& picture : PicturesOneStepAway(Screen(), 2))
+        names.push_back(std::filesystem::path(picture.Path).filename().string());
+    EXPECT_EQ(lesson_.log.str().find(" error "), std::string::npos) << lesson_.log.str();
+}
+
+}  // namespace
+}  // namespace kinetra

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "engine/block_index.h"
-#include "engine/tags.h"
 #include "midi/zub_player.h"
 #include "platform/error.h"
 #include "platform/host/headless_host.h"
+#include "script/language.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
 #include "tests/support/recording_player.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/block_index.h"
-#include "engine/tags.h"
 #include "objects/exercise_player.h"
 #include "objects/random_box.h"
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
+#include "script/language.h"
 #include "script/small_functions.h"
 #include "tools/kinetra-lint/lesson_context.h"
 #include "tools/kinetra-lint/rdi_checks.h"

@@ -1,13 +1,34 @@
 #pragma once
-// Classifying script lines by the tag they contain. Each table is tested in a fixed order on
-// the line with its letters read as capitals; the first tag found anywhere in it wins. The
-// enums keep the numbers lessons have always been classified by.
+// The numbers of the lesson language: element kinds, command codes, definition tags and the
+// operation words of three commands. They keep the values lessons have always been
+// classified by; script/language.h gives each of them its row.
 #include <cstdint>
-#include <string_view>
-
-#include "objects/element_kind.h"
 
 namespace kinetra {
+
+// The kind of an element line, and of the page object made from it.
+enum class ElementKind : std::uint8_t {
+    None = 0,  // no element tag: passed over
+    PictureButton = 2,
+    TextButton = 3,
+    TextField = 4,  // ends the element section
+    Text = 5,
+    Picture = 6,
+    RandomPicture = 7,
+    PaintBox = 8,
+    PageSetting = 9,
+    FontSetting = 10,
+    Background = 11,
+    Movie = 12,
+    Counter = 13,
+    Animation = 14,
+    EventBox = 16,
+    ScriptBox = 17,
+    VariableBox = 18,
+    MemoryGame = 19,
+    RandomExerciseBox = 20,
+    RunSection = 21,  // "<RUN": ends the element section
+};
 
 enum class DefinitionTag : std::uint8_t {
     None = 0,
@@ -70,11 +91,7 @@ enum class RamOperation : std::uint8_t {
 // neither CHECK nor NEXT is Execute.
 enum class RandomOperation : std::uint8_t { None = 0, Next = 1, Check = 2, Execute = 3 };
 
-DefinitionTag ClassifyDefinitionLine(std::string_view line);
-ElementKind ClassifyElementLine(std::string_view line);
-CommandCode ClassifyCommandLine(std::string_view line);
-ExecuteOperation ClassifyExecuteOperation(std::string_view doText);
-RamOperation ClassifyRamOperation(std::string_view rest);
-RandomOperation ClassifyRandomOperation(std::string_view line);
+// What an RDI file's settings line makes of the exercise box.
+enum class RandomBoxMode : std::uint8_t { None = 0, Pictures = 1, MidiFile = 2, Examples = 3 };
 
 }  // namespace kinetra

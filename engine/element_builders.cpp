@@ -8,6 +8,7 @@
 #include "objects/picture_objects.h"
 #include "objects/ram_box.h"
 #include "objects/text_objects.h"
+#include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/picture.h"
 #include "script/attributes.h"
@@ -198,18 +199,24 @@ gfx::PictureFormat BackgroundFormatOf(const std::string& file) {
                                                     : gfx::PictureFormat::WindowsBitmap;
 }
 
-// A missing picture leaves the background as it was; a file that is there but no picture is
-// the picture loader's error.
+// A missing or damaged picture leaves the background as it was.
 void LoadBackground(TScreen& screen, std::string& line) {
     const std::string file = RowReader(RowOf(ElementKind::Background).Reads, line).Str("FILE");
     const std::string path = screen.ScriptDir + "\\" + file;
     if (!FileExists(path)) return;
     const gfx::PictureFormat format = BackgroundFormatOf(file);
+    const gfx::DrawnSize drawn{screen.PixelWidth, screen.PixelHeight};
+    try {
+        screen.BackgroundBitmap = gfx::LoadPicture(ResolvePath(path), format, drawn);
+    } catch (const Error& error) {
+        // A damaged picture is the background's error, not the page's: the page is built
+        // and shown without it.
+        screen.ReportElementError(error.what());
+        return;
+    }
     screen.BackgroundFile = ResolvePath(path);
     screen.BackgroundFormat = format;
-    screen.BackgroundDrawnAt = {screen.PixelWidth, screen.PixelHeight};
-    screen.BackgroundBitmap =
-        gfx::LoadPicture(screen.BackgroundFile, format, screen.BackgroundDrawnAt);
+    screen.BackgroundDrawnAt = drawn;
     screen.HasBackground = true;
 }
 

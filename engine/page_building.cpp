@@ -2,15 +2,23 @@
 #include "engine/element_builders.h"
 #include "engine/screen.h"
 #include "objects/rounding.h"
+#include "platform/error.h"
 
 namespace kinetra {
 
+// A line the builders cannot read ends the building with its error, but what was built by
+// then is drawn first: the old page never stays on screen over a new page's objects.
 void TScreen::BuildElements() {
-    for (;;) {
-        Classified<ElementKind> element = NextElementLine();
-        const ElementBuilder build = BuilderFor(element.Code);
-        if (build == nullptr) break;
-        build(*this, element.Line);
+    try {
+        for (;;) {
+            Classified<ElementKind> element = NextElementLine();
+            const ElementBuilder build = BuilderFor(element.Code);
+            if (build == nullptr) break;
+            build(*this, element.Line);
+        }
+    } catch (const Error&) {
+        Draw(true);
+        throw;
     }
     Draw(true);
 }

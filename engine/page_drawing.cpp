@@ -1,8 +1,10 @@
 // Scaling, composing the page buffer and showing it.
 #include <algorithm>
+#include <utility>
 
 #include "engine/screen.h"
 #include "objects/picture_objects.h"
+#include "platform/error.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
 
@@ -61,11 +63,21 @@ void TScreen::Draw(bool toWindow) {
         const bool tooSmall =
             BackgroundBitmap->Width() < now.Width || BackgroundBitmap->Height() < now.Height;
         if (tooSmall && now != BackgroundDrawnAt && !BackgroundFile.empty()) {
-            BackgroundBitmap = gfx::LoadPicture(BackgroundFile, BackgroundFormat, now);
+            // Tried once for each size: a file that became unreadable is reported once, and
+            // the picture decoded before stays.
             BackgroundDrawnAt = now;
+            try {
+                BackgroundBitmap = gfx::LoadPicture(BackgroundFile, BackgroundFormat, now);
+            } catch (const Error& error) {
+                ReportElementError(error.what());
+            }
         }
         page.SetCopyMode(gfx::CopyMode::SrcCopy);
+        page.SetStretchMode(BackgroundFormat == gfx::PictureFormat::WindowsBitmap
+                                ? gfx::StretchMode::BlackOnWhite
+                                : gfx::StretchMode::ColorOnColor);
         page.StretchDraw(PageBitmap.Bounds(), *BackgroundBitmap);
+        page.SetStretchMode(gfx::StretchMode::ColorOnColor);
     } else {
         PageBitmap.Fill(PageSetting.PageColor);
         page.SetPenColor(gfx::kBlack);
@@ -76,17 +88,7 @@ void TScreen::Draw(bool toWindow) {
     // A random picture shows the frame of the picture the script's exercise box has chosen.
     const TPictData* chosen = RandomBox ? RandomBox->CurrentPicture : nullptr;
     for (TMainObject* object : Objects) {
-        if (object == nullptr || !object->Visible) continue;
-        auto* random = object->Kind == ElementKind::RandomPicture
-                           ? dynamic_cast<TPictureObject*>(object)
-                           : nullptr;
-        if (random != nullptr && chosen != nullptr) {
-            // Picture numbers count from 1; one below that is no frame at all.
-            random->DrawFrame(page, ScriptDir, XScale, YScale,
-                              chosen->Picture > 0 ? chosen->Picture - 1 : -1);
-        } else {
-            object->Draw(page, ScriptDir, XScale, YScale);
-        }
+        if (object != nullptr && object->Visible) DrawObject(*object, page, chosen);
     }
     if (IsMain || toWindow) {
         if (TargetCanvas != nullptr) {
@@ -104,6 +106,46 @@ void TScreen::Draw(bool toWindow) {
             parent.Draw(PixelLeft, PixelTop, PageBitmap);
         }
     }
+    ShowElementErrors(IsMain || toWindow);
+}
+
+// The objects raise an error only the first time a file fails them, so each is reported once.
+void TScreen::DrawObject(TMainObject& object, gfx::Canvas& page, const TPictData* chosen) {
+    try {
+        auto* random = object.Kind == ElementKind::RandomPicture
+                           ? dynamic_cast<TPictureObject*>(&object)
+                           : nullptr;
+        if (random != nullptr && chosen != nullptr) {
+            // Picture numbers count from 1; one below that is no frame at all.
+            random->DrawFrame(page, ScriptDir, XScale, YScale,
+                              chosen->Picture > 0 ? chosen->Picture - 1 : -1);
+        } else {
+            object.Draw(page, ScriptDir, XScale, YScale);
+        }
+    } catch (const Error& error) {
+        ReportElementError(error.what());
+    }
+    // An object stopped halfway may have left its own copy mode on the page.
+    page.SetCopyMode(gfx::CopyMode::SrcCopy);
+}
+
+void TScreen::ReportElementError(const std::string& text) {
+    elementErrors_.push_back(text);
+}
+
+// A box drawn into its parent is seen only when the parent is: its errors wait for that.
+void TScreen::ShowElementErrors(bool onWindow) {
+    if (elementErrors_.empty()) return;
+    std::vector<std::string> errors = std::move(elementErrors_);
+    elementErrors_.clear();
+    if (!onWindow && ParentScreen != nullptr) {
+        for (std::string& text : errors)
+            ParentScreen->ReportElementError(std::move(text));
+        return;
+    }
+    Host& host = window_.WindowHost();
+    for (const std::string& text : errors)
+        host.ShowError(text);
 }
 
 }  // namespace kinetra

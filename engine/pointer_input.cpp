@@ -6,6 +6,8 @@
 #include "objects/picture_objects.h"
 #include "objects/rounding.h"
 #include "objects/text_objects.h"
+#include "platform/error.h"
+#include "platform/gfx/canvas.h"
 
 namespace kinetra {
 namespace {
@@ -32,6 +34,17 @@ TMemoryObject* AsMemoryGame(TMainObject* object) {
 constexpr std::uint32_t kMismatchShownMs = 1000;
 
 }  // namespace
+
+// A picture button whose file went bad since the page was drawn still clicks.
+template <class Feedback>
+void TScreen::GiveFeedback(const Feedback& feedback) {
+    try {
+        feedback();
+    } catch (const Error& error) {
+        window_.WindowHost().ShowError(error.what());
+    }
+    TargetCanvas->SetCopyMode(gfx::CopyMode::SrcCopy);
+}
 
 // The right edge belongs to the object, the bottom edge does not.
 bool TScreen::Inside(const TMainObject& object, int x, int y) const {
@@ -108,7 +121,9 @@ void TScreen::PointerDown(MouseButton button, ShiftState shift, int x, int y) {
     if (TTextBttnObject* textButton = AsTextButton(object)) {
         textButton->MouseDown(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
     } else if (TBitmapObject* pictureButton = AsPictureButton(object)) {
-        pictureButton->MouseDown(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+        GiveFeedback([&] {
+            pictureButton->MouseDown(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+        });
     }
 }
 
@@ -130,7 +145,8 @@ void TScreen::PointerUp(MouseButton button, ShiftState shift, int x, int y) {
         textButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
     } else if (TBitmapObject* pictureButton = AsPictureButton(object);
                pictureButton && TargetCanvas) {
-        pictureButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir);
+        GiveFeedback(
+            [&] { pictureButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir); });
     } else if (TMemoryObject* game = AsMemoryGame(object)) {
         PlayMemoryCard(*game, button, x, y);
     }

@@ -105,6 +105,9 @@ class TScreen {
     void PointerUp(MouseButton button, ShiftState shift, int x, int y);
     void PointerMove(ShiftState shift, int x, int y);
     void CloseBox(int serial);
+    // An element that cannot be shown (a damaged picture, one over a size limit) is reported
+    // once the page that holds it is shown, and the rest of the page goes on without it.
+    void ReportElementError(const std::string& text);
 
     gfx::Bitmap PageBitmap;
     std::shared_ptr<const gfx::Bitmap> BackgroundBitmap;
@@ -150,6 +153,14 @@ class TScreen {
 
   private:
     void FreePageObjects();
+    void DrawObject(TMainObject& object, gfx::Canvas& page, const TPictData* chosen);
+    // Runs feedback, a pointer's drawing on an element; its error is reported at once and
+    // the click goes on.
+    template <class Feedback>
+    void GiveFeedback(const Feedback& feedback);
+    // Shows what ReportElementError collected once the page is on the window; a box drawn
+    // into its parent hands it to the parent.
+    void ShowElementErrors(bool onWindow);
     void PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y);
     bool Inside(const TMainObject& object, int x, int y) const;
     void Unhighlight(TMainObject& object, int x, int y);
@@ -162,6 +173,7 @@ class TScreen {
     std::size_t indexedLines_ = static_cast<std::size_t>(-1);
     unsigned linesGeneration_ = 0;
     unsigned indexedGeneration_ = 0;
+    std::vector<std::string> elementErrors_;
 };
 
 }  // namespace kinetra

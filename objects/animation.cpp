@@ -11,23 +11,37 @@ namespace kinetra {
 TAVIObject::TAVIObject(int x, int y, int width, int height, std::string name, int id)
     : TMainObject(x, y, width, height, std::move(name), id) {
     Kind = ElementKind::Animation;
-    if (static_cast<std::int64_t>(width) * height > kMaxBackdropPixels) {
-        throw Error("Die Animation " + Name + " ist zu gro\xDF (" + std::to_string(width) + " x " +
-                    std::to_string(height) + ").");
-    }
-    Backdrop = gfx::Bitmap(width, height);
+    // One that is too large is no error of the page: it keeps no backdrop and reports itself at
+    // its first draw.
+    if (!TooLarge()) Backdrop = gfx::Bitmap(width, height);
+}
+
+bool TAVIObject::TooLarge() const {
+    return static_cast<std::int64_t>(Width) * Height > kMaxBackdropPixels;
 }
 
 void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
                       double yScale) {
     XScale = xScale;
     YScale = yScale;
-    if (!Sprite) {
-        // The strip is always a Windows bitmap, whatever its name says.
-        Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
+    if (!tried_) {
+        // Tried once: a strip that cannot be shown is reported at the first draw, and the
+        // object draws nothing from then on.
+        tried_ = true;
+        if (TooLarge()) {
+            throw Error("Die Animation " + Name + " ist zu gro\xDF (" + std::to_string(Width) +
+                        " x " + std::to_string(Height) + ").");
+        }
+        try {
+            // The strip is always a Windows bitmap, whatever its name says.
+            Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
+        } catch (const std::exception& error) {
+            throw Error(FileFailureText(scriptDir, Name, error));
+        }
         if (!Sprite) Sprite = YellowPlaceholder(Width, 2 * Height);
         FramePos = -1;
     }
+    if (!Sprite) return;
     const gfx::Rect target = PixelBox(xScale, yScale);
     const gfx::Rect own = Backdrop.Bounds();
     Backdrop.Canvas().SetCopyMode(gfx::CopyMode::SrcCopy);

@@ -12,7 +12,8 @@ namespace kinetra {
 
 class TAVIObject : public TMainObject {
   public:
-    // The object's own size bounds what it keeps: a backdrop of width x height pixels.
+    // The object's own size bounds what it keeps: a backdrop of width x height pixels. A larger
+    // one draws nothing and reports itself at its first draw.
     static constexpr std::int64_t kMaxBackdropPixels = std::int64_t{1} << 24;
 
     TAVIObject(int x, int y, int width, int height, std::string name, int id);
@@ -29,7 +30,11 @@ class TAVIObject : public TMainObject {
     std::int32_t FramePos = -1;
 
   private:
+    bool TooLarge() const;
     void PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target);
+
+    // Whether the first draw has tried to load the strip.
+    bool tried_ = false;
 };
 
 }  // namespace kinetra

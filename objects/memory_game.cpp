@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "objects/object_picture.h"
 #include "objects/rounding.h"
+#include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
 #include "script/attributes.h"
@@ -45,27 +47,43 @@ void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
                          double yScale) {
     XScale = xScale;
     YScale = yScale;
-    if (!PictureStrip) LoadCards(scriptDir);
-    const int ox = Round(X * xScale);
-    const int oy = Round(Y * yScale);
+    std::exception_ptr failure;
+    if (!PictureStrip) {
+        try {
+            LoadCards(scriptDir);
+        } catch (const Error&) {
+            failure = std::current_exception();
+        }
+    }
+    DrawTable(canvas);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TMemoryObject::DrawTable(gfx::Canvas& canvas) {
+    const int ox = Round(X * XScale);
+    const int oy = Round(Y * YScale);
+    const PictureKind kind =
+        PictureKindOf(Name) == PictureKind::Jpeg ? PictureKind::Jpeg : PictureKind::WindowsBitmap;
     for (int c = 0; c < Columns; ++c) {
         for (int r = 0; r < NLine; ++r) {
             const std::int32_t v = Grid[c][r];
             const CardPlace here{c, r};
             std::int32_t picture = 0;
             if (v == kNoCard)
-                picture = 0;  // an empty cell shows the back
+                picture = 0;
             else if (v >= kFound)
                 picture = v - kFound;
             else if (here == FirstCard || here == SecondCard)
                 picture = v;
-            const gfx::Rect source{picture * TileWidth, 0, picture * TileWidth + TileWidth,
+            // An empty cell (only in a table without cards) shows the back.
+            const int sourceWidth = v == kNoCard ? BackWidth : TileWidth;
+            const gfx::Rect source{picture * TileWidth, 0, picture * TileWidth + sourceWidth,
                                    TileHeight};
             const gfx::Rect target{
                 ox + Round(c * TileWidth * TileXScale), oy + Round(r * TileHeight * TileYScale),
                 ox + Round((static_cast<double>(c) * TileWidth + TileWidth) * TileXScale),
                 oy + Round((static_cast<double>(r) * TileHeight + TileHeight) * TileYScale)};
-            canvas.CopyRect(target, *PictureStrip, source);
+            CopyPicture(canvas, target, *PictureStrip, source, kind);
         }
     }
 }
@@ -74,14 +92,24 @@ void TMemoryObject::LoadCards(const std::string& scriptDir) {
     const std::string path = scriptDir + "\\" + Name;
     const PictureKind kind =
         PictureKindOf(Name) == PictureKind::Jpeg ? PictureKind::Jpeg : PictureKind::WindowsBitmap;
-    PictureStrip = LoadObjectPicture(scriptDir, Name, kind);
+    std::string failure;
+    try {
+        PictureStrip = LoadObjectPicture(scriptDir, Name, kind);
+    } catch (const std::exception& error) {
+        failure = FileFailureText(scriptDir, Name, error);
+    }
     if (!PictureStrip) PictureStrip = YellowPlaceholder(Width, 2 * Height);
 
     const std::string meiPath = RemoveFileExt(path) + ".mei";
     Jokers = 0;
-    if (FileExists(meiPath)) ReadMeiFile(meiPath);
+    try {
+        if (FileExists(meiPath)) ReadMeiFile(meiPath);
+    } catch (const std::exception& error) {
+        if (failure.empty()) failure = error.what();
+    }
     FixLayout();
     Deal();
+    if (!failure.empty()) throw Error(failure);
 }
 
 void TMemoryObject::ReadMeiFile(const std::string& path) {
@@ -107,6 +135,7 @@ void TMemoryObject::FixLayout() {
     const std::int64_t cards = 2 * (static_cast<std::int64_t>(NPic) - 1);
     const std::int64_t columns = std::llround(static_cast<double>(cards) / NLine);
     Columns = static_cast<std::int32_t>(std::clamp<std::int64_t>(columns, 1, kGridSize + 1));
+    BackWidth = std::max(PictureStrip->Width() / NPic, 1);
     if (cards % NLine != 0 || Columns > kGridSize || NLine > kGridSize) {
         NPic = 1;
         NLine = 1;

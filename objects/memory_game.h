@@ -27,9 +27,12 @@ class TMemoryObject : public TMainObject {
 
     TMemoryObject(int x, int y, int width, int height, std::string name, int id);
 
-    // Loads and deals the cards at the first draw, then draws the table.
+    // Loads and deals the cards at the first draw, then draws the table. A strip that cannot
+    // be read is reported out of that draw, after the table is drawn with yellow cards.
     void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
               double yScale) override;
+    // A strip that cannot be read becomes the yellow strip of a missing one; its error is
+    // raised once the cards are dealt.
     void LoadCards(const std::string& scriptDir);
     // Turns the card under (x, y), in the page's pixels.
     void Click(MouseButton button, int x, int y);
@@ -42,6 +45,9 @@ class TMemoryObject : public TMainObject {
     std::array<std::array<std::int32_t, kGridSize>, kGridSize> Grid{};
     std::int32_t TileWidth = 10;
     std::int32_t TileHeight = 10;
+    // The width of the strip's first picture, the back of the cards, as the element's NPIC
+    // made it: an empty cell shows it even when the layout has no cards.
+    std::int32_t BackWidth = 10;
     CardPlace FirstCard;
     CardPlace SecondCard;
     double TileXScale = 1.0;
@@ -52,6 +58,7 @@ class TMemoryObject : public TMainObject {
     bool Mismatch = false;
 
   private:
+    void DrawTable(gfx::Canvas& canvas);
     void ReadMeiFile(const std::string& path);
     void FixLayout();
     void Deal();

@@ -1,6 +1,11 @@
 #include "objects/object_picture.h"
 
+#include <new>
+
+#include "platform/error.h"
+#include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
 #include "script/small_functions.h"
 #include "svg/svg_document.h"
@@ -43,6 +48,38 @@ bool ObjectPictureRequest(const std::string& scriptDir, const std::string& name,
 void DrawSvgPicture(const std::string& scriptDir, const std::string& name, gfx::Bitmap& into) {
     const svg::TSVG_Grafik picture(scriptDir + "\\" + name);
     picture.Draw(into.Canvas(), 0, 0, into.Width(), into.Height());
+}
+
+void CopyPicture(gfx::Canvas& canvas, const gfx::Rect& box, const gfx::Bitmap& picture,
+                 const gfx::Rect& source, PictureKind kind) {
+    const gfx::StretchMode before = canvas.GetStretchMode();
+    if (kind == PictureKind::WindowsBitmap) canvas.SetStretchMode(gfx::StretchMode::BlackOnWhite);
+    canvas.CopyRect(box, picture, source);
+    canvas.SetStretchMode(before);
+}
+
+bool FailedFile::Known(const std::string& scriptDir, const std::string& name) const {
+    if (!failed_) return false;
+    const std::string path = ResolvePath(scriptDir + "\\" + name);
+    return path == path_ && gfx::VersionOfFile(path) == version_;
+}
+
+void FailedFile::Fail(const std::string& scriptDir, const std::string& name,
+                      const std::exception& error) {
+    path_ = ResolvePath(scriptDir + "\\" + name);
+    version_ = gfx::VersionOfFile(path_);
+    failed_ = true;
+    throw Error(FileFailureText(scriptDir, name, error));
+}
+
+std::string FileFailureText(const std::string& scriptDir, const std::string& name,
+                            const std::exception& error) {
+    // The default error handling's text for memory that ran out.
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Zu wenig Arbeitsspeicher";
+    const std::string text = error.what();
+    const std::string file = Utf8ToCp1252(ResolvePath(scriptDir + "\\" + name));
+    if (text.find(file) != std::string::npos) return text;
+    return "Picture file '" + file + "': " + text;
 }
 
 std::shared_ptr<const gfx::Bitmap> YellowPlaceholder(int width, int height) {

@@ -1,5 +1,6 @@
 #pragma once
 // The picture files of page objects: found beside the script, decoded by their extension.
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,10 @@
 #include "platform/gfx/picture.h"
 
 namespace kinetra {
+
+namespace gfx {
+class Canvas;
+}
 
 enum class PictureKind { Jpeg, Svg, WindowsBitmap };
 
@@ -27,6 +32,48 @@ bool ObjectPictureRequest(const std::string& scriptDir, const std::string& name,
 
 // An SVG picture, rendered at width x height over what the bitmap already holds.
 void DrawSvgPicture(const std::string& scriptDir, const std::string& name, gfx::Bitmap& into);
+
+// Copies the source rectangle of a picture of this kind stretched onto box. A Windows bitmap
+// shrinks with its dropped pixels ANDed into the kept ones, as the platform that lessons are
+// made on stretches bitmaps: thin dark lines on a light ground (staff lines) survive. JPEG
+// pictures and SVG renders shrink by nearest neighbour.
+void CopyPicture(gfx::Canvas& canvas, const gfx::Rect& box, const gfx::Bitmap& picture,
+                 const gfx::Rect& source, PictureKind kind);
+
+// The text that reports error, raised while the file scriptDir\name was read, naming the file
+// where the error's own text does not.
+std::string FileFailureText(const std::string& scriptDir, const std::string& name,
+                            const std::exception& error);
+
+// The picture file an object could not show. A page object reports a damaged file once and
+// then draws without it, instead of decoding it and failing again at every draw; once the file
+// changes it is tried, and reported, again.
+class FailedFile {
+  public:
+    // Whether the file scriptDir\name failed in the version it has now.
+    bool Known(const std::string& scriptDir, const std::string& name) const;
+    // Remembers the file's present version and raises FileFailureText.
+    [[noreturn]] void Fail(const std::string& scriptDir, const std::string& name,
+                           const std::exception& error);
+
+  private:
+    std::string path_;
+    gfx::FileVersion version_;
+    bool failed_ = false;
+};
+
+// load(), unless the file failed before in its present version (then an empty result); an
+// error of load is remembered in failed and passed on.
+template <class Load>
+auto LoadUnlessFailed(FailedFile& failed, const std::string& scriptDir, const std::string& name,
+                      const Load& load) -> decltype(load()) {
+    if (failed.Known(scriptDir, name)) return {};
+    try {
+        return load();
+    } catch (const std::exception& error) {
+        failed.Fail(scriptDir, name, error);
+    }
+}
 
 // A picture of width x height in plain yellow: what a strip whose file is missing shows.
 std::shared_ptr<const gfx::Bitmap> YellowPlaceholder(int width, int height);

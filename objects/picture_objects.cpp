@@ -44,26 +44,31 @@ void TPictureObject::DrawFrame(gfx::Canvas& canvas, const std::string& scriptDir
 void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
                           std::int32_t frameIndex) {
     const std::int32_t frames = std::max(NPic, 1);
+    if (frames == 1) frameIndex = 0;
     if (frameIndex < 0 || frameIndex >= frames) return;
-    const gfx::Rect box = PixelBox(XScale, YScale);
+    const std::shared_ptr<const gfx::Bitmap> picture = Load(canvas, scriptDir, frames);
+    if (!picture) return;
+    const int frameWidth = picture->Width() / frames;
+    const gfx::Rect source{frameWidth * frameIndex, 0, frameWidth * (frameIndex + 1),
+                           picture->Height()};
+    CopyPicture(canvas, PixelBox(XScale, YScale), *picture, source, PictureKindOf(Name));
+}
+
+std::shared_ptr<const gfx::Bitmap> TPictureObject::Load(gfx::Canvas& canvas,
+                                                        const std::string& scriptDir,
+                                                        std::int32_t frames) {
     const PictureKind kind = PictureKindOf(Name);
-    std::shared_ptr<const gfx::Bitmap> picture;
-    if (kind == PictureKind::Svg) {
-        if (!FileExists(scriptDir + "\\" + Name)) return;
+    return LoadUnlessFailed(failed_, scriptDir, Name, [&]() -> std::shared_ptr<const gfx::Bitmap> {
+        if (kind != PictureKind::Svg)
+            return LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
+        if (!FileExists(scriptDir + "\\" + Name)) return nullptr;
         // An SVG is drawn over the page behind it, rendered at the size it is shown.
         auto rendered = std::make_shared<gfx::Bitmap>(Trunc(Width * XScale * frames),
                                                       Trunc(Height * YScale * std::max(NLine, 1)));
-        rendered->Canvas().CopyRect(rendered->Bounds(), canvas, box);
+        rendered->Canvas().CopyRect(rendered->Bounds(), canvas, PixelBox(XScale, YScale));
         DrawSvgPicture(scriptDir, Name, *rendered);
-        picture = std::move(rendered);
-    } else {
-        picture = LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
-        if (!picture) return;
-    }
-    const int frameWidth = frames > 1 ? picture->Width() / frames : picture->Width();
-    const gfx::Rect source{frameWidth * frameIndex, 0, frameWidth * (frameIndex + 1),
-                           picture->Height()};
-    canvas.CopyRect(box, *picture, source);
+        return rendered;
+    });
 }
 
 // A strip is decoded at its own size: its frames are cut at whole pixels, and in a picture
@@ -100,18 +105,8 @@ void TBitmapObject::MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLe
 
 void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, ButtonImage image,
                               const std::string& scriptDir) {
-    const PictureKind kind = PictureKindOf(Name);
-    std::shared_ptr<const gfx::Bitmap> picture;
-    if (kind == PictureKind::Svg) {
-        if (!FileExists(scriptDir + "\\" + Name)) return;
-        // A button's SVG is rendered at its size in page units, over nothing.
-        auto rendered = std::make_shared<gfx::Bitmap>(Width, Height);
-        DrawSvgPicture(scriptDir, Name, *rendered);
-        picture = std::move(rendered);
-    } else {
-        picture = LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
-        if (!picture) return;
-    }
+    const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
+    if (!picture) return;
     gfx::Rect box = PixelBox(XScale, YScale);
     box.Left += pixelLeft;
     box.Right += pixelLeft;
@@ -121,7 +116,20 @@ void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, 
     const gfx::Rect source = image == ButtonImage::Normal
                                  ? gfx::Rect{0, 0, half, picture->Height()}
                                  : gfx::Rect{half, 0, picture->Width(), picture->Height()};
-    canvas.CopyRect(box, *picture, source);
+    CopyPicture(canvas, box, *picture, source, PictureKindOf(Name));
+}
+
+std::shared_ptr<const gfx::Bitmap> TBitmapObject::Load(const std::string& scriptDir) {
+    const PictureKind kind = PictureKindOf(Name);
+    return LoadUnlessFailed(failed_, scriptDir, Name, [&]() -> std::shared_ptr<const gfx::Bitmap> {
+        if (kind != PictureKind::Svg)
+            return LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
+        if (!FileExists(scriptDir + "\\" + Name)) return nullptr;
+        // A button's SVG is rendered at its size in page units, over nothing.
+        auto rendered = std::make_shared<gfx::Bitmap>(Width, Height);
+        DrawSvgPicture(scriptDir, Name, *rendered);
+        return rendered;
+    });
 }
 
 gfx::DrawnSize TBitmapObject::DrawnFileSize(double xScale, double yScale) const {
@@ -132,7 +140,9 @@ gfx::DrawnSize TBitmapObject::DrawnFileSize(double xScale, double yScale) const 
 TPaintBoxObject::TPaintBoxObject(int x, int y, int width, int height, std::string colorText, int id)
     : TMainObject(x, y, width, height, std::move(colorText), id) {
     Kind = ElementKind::PaintBox;
-    Color = static_cast<std::uint32_t>(LeadingIntegerValue(Name));
+    // A negative colour is black, as in SVG pictures.
+    const std::int32_t value = LeadingIntegerValue(Name);
+    Color = value < 0 ? gfx::kBlack : static_cast<std::uint32_t>(value);
 }
 
 void TPaintBoxObject::Draw(gfx::Canvas& canvas, const std::string&, double xScale, double yScale) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "objects/main_object.h"
+#include "objects/object_picture.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
@@ -25,7 +26,8 @@ class TPictureObject : public TMainObject {
     // The first frame (the whole picture when it is no strip).
     void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
               double yScale) override;
-    // Frame frameIndex, from 0. A frame outside the strip shows nothing.
+    // Frame frameIndex, from 0. A frame outside the strip shows nothing; a picture that is no
+    // strip shows whole whatever the index.
     void DrawFrame(gfx::Canvas& canvas, const std::string& scriptDir, double xScale, double yScale,
                    std::int32_t frameIndex);
 
@@ -38,6 +40,10 @@ class TPictureObject : public TMainObject {
 
   private:
     void Show(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frameIndex);
+    std::shared_ptr<const gfx::Bitmap> Load(gfx::Canvas& canvas, const std::string& scriptDir,
+                                            std::int32_t frames);
+
+    FailedFile failed_;
 };
 
 enum class ButtonImage { Normal, Pressed };
@@ -58,6 +64,11 @@ class TBitmapObject : public TMainObject {
                    const std::string& scriptDir);
     // The size the whole picture file is drawn at: both halves at the button's size.
     gfx::DrawnSize DrawnFileSize(double xScale, double yScale) const;
+
+  private:
+    std::shared_ptr<const gfx::Bitmap> Load(const std::string& scriptDir);
+
+    FailedFile failed_;
 };
 
 class TPaintBoxObject : public TMainObject {

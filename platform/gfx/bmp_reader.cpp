@@ -22,6 +22,11 @@ using detail::ByteSource;
     throw Error("Bitmap image is not valid: " + reason);
 }
 
+// The author's first question about a damaged file: how much of it is there.
+[[noreturn]] void FailCutShort(std::uint64_t size, const std::string& where) {
+    Fail("the file is cut short at byte " + std::to_string(size) + ", " + where);
+}
+
 class Bytes {
   public:
     explicit Bytes(std::span<const std::uint8_t> data) : data_(data) {}
@@ -30,7 +35,7 @@ class Bytes {
         return offset <= data_.size() && count <= data_.size() - offset;
     }
     std::uint8_t U8(std::uint64_t offset) const {
-        if (!Has(offset, 1)) Fail("the file ends too early");
+        if (!Has(offset, 1)) FailCutShort(data_.size(), "inside its header");
         return data_[offset];
     }
     std::uint16_t U16(std::uint64_t offset) const {
@@ -96,7 +101,8 @@ struct Header {
 constexpr std::size_t kHeadBytes = 14 + 124 + 16;
 
 Header ReadHeader(const Bytes& in, std::uint64_t file_size, std::int64_t max_pixels) {
-    if (in.Size() < 18 || in.U8(0) != 'B' || in.U8(1) != 'M') Fail("no BM signature");
+    if (in.Size() < 2 || in.U8(0) != 'B' || in.U8(1) != 'M') Fail("no BM signature");
+    if (in.Size() < 18) FailCutShort(in.Size(), "inside its header");
     Header h;
     const std::uint32_t header_size = in.U32(14);
     std::int64_t width = 0, height = 0;
@@ -168,7 +174,7 @@ Header ReadHeader(const Bytes& in, std::uint64_t file_size, std::int64_t max_pix
             Fail("the colour table has " + std::to_string(colors_used) + " entries");
         const std::uint64_t table = std::uint64_t{h.palette_count} * h.palette_entry_size;
         if (h.palette_offset > file_size || table > file_size - h.palette_offset) {
-            Fail("the file ends inside the colour table");
+            FailCutShort(file_size, "inside the colour table");
         }
     }
     return h;
@@ -176,7 +182,8 @@ Header ReadHeader(const Bytes& in, std::uint64_t file_size, std::int64_t max_pix
 
 std::vector<Pixel> ReadPalette(const ByteSource& source, const Header& h) {
     std::vector<std::uint8_t> table(std::size_t{h.palette_count} * h.palette_entry_size);
-    if (!source.Read(h.palette_offset, table)) Fail("the file ends inside the colour table");
+    if (!source.Read(h.palette_offset, table))
+        FailCutShort(source.Size(), "inside the colour table");
     // Indices beyond the table are black.
     std::vector<Pixel> palette(256, 0);
     for (std::uint32_t i = 0; i < h.palette_count; ++i) {
@@ -196,7 +203,9 @@ void DecodeRows(const ByteSource& source, std::uint64_t offset, const Header& h,
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     std::vector<std::uint8_t> buffer(stride);
     for (int r = 0; r < h.height; ++r) {
-        if (!source.Read(offset + stride * r, buffer)) Fail("the file ends inside the pixel data");
+        if (!source.Read(offset + stride * r, buffer)) {
+            FailCutShort(source.Size(), "inside the pixel data");
+        }
         const std::uint8_t* row = buffer.data();
         Pixel* target = out.Row(h.top_down ? r : h.height - 1 - r);
         for (int x = 0; x < h.width; ++x) {
@@ -315,14 +324,14 @@ void DecodeRle(const ByteSource& source, std::uint64_t offset, const Header& h,
 Bitmap detail::DecodeBmpFrom(const ByteSource& source, std::int64_t max_pixels) {
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kHeadBytes)));
-    if (!source.Read(0, head)) Fail("the file ends too early");
+    if (!source.Read(0, head)) FailCutShort(source.Size(), "inside its header");
     const Bytes in(head);
     const Header h = ReadHeader(in, source.Size(), max_pixels);
     const std::uint32_t offset = in.U32(10);
     if (offset >= source.Size()) Fail("the pixel data lies beyond the end of the file");
     const bool compressed = h.compression == kRle4 || h.compression == kRle8;
     if (!compressed && RowStride(h) * h.height > source.Size() - offset) {
-        Fail("the file ends inside the pixel data");
+        FailCutShort(source.Size(), "inside the pixel data");
     }
     const std::vector<Pixel> palette = h.bits <= 8 ? ReadPalette(source, h) : std::vector<Pixel>();
     Bitmap out = Bitmap::Unfilled(h.width, h.height);

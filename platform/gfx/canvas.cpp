@@ -294,6 +294,73 @@ void CopyRows(Bitmap& target, const Rect& dest, const Rect& visible, const Bitma
     }
 }
 
+// The source pixels [First, Last) that a destination pixel stands for.
+struct SourceSpan {
+    int First = 0;
+    int Last = 0;
+};
+
+// Destination pixel d of dn shrunk from sn source pixels starting at start covers its share of
+// them; a copy that does not shrink on this axis keeps the nearest pixel alone. Clipped to
+// the source's limit, so a span outside the source is empty.
+SourceSpan Covered(int d, int start, std::int64_t sn, std::int64_t dn, int limit) {
+    SourceSpan span;
+    if (sn <= dn) {
+        span.First = start + static_cast<int>(((2 * std::int64_t{d} + 1) * sn) / (2 * dn));
+        span.Last = span.First + 1;
+    } else {
+        span.First = start + static_cast<int>((d * sn) / dn);
+        span.Last = start + static_cast<int>(((d + std::int64_t{1}) * sn) / dn);
+    }
+    span.First = std::clamp(span.First, 0, limit);
+    span.Last = std::clamp(span.Last, span.First, limit);
+    return span;
+}
+
+// BlackOnWhite shrinking: every destination pixel is the AND of all the source pixels it
+// stands for. It reads each source pixel once, where nearest neighbour reads one per
+// destination pixel.
+template <CopyMode mode>
+void ShrinkRows(Bitmap& target, const Rect& dest, const Rect& visible, const Bitmap& source,
+                const Rect& src) {
+    std::vector<SourceSpan> columns;
+    columns.reserve(static_cast<std::size_t>(visible.Width()));
+    for (int x = visible.Left; x < visible.Right; ++x) {
+        columns.push_back(
+            Covered(x - dest.Left, src.Left, src.Width(), dest.Width(), source.Width()));
+    }
+    constexpr Pixel kAllSet = 0xFFFFFFFF;
+    std::vector<Pixel> combined(columns.size());
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+        const SourceSpan rows =
+            Covered(y - dest.Top, src.Top, src.Height(), dest.Height(), source.Height());
+        if (rows.First == rows.Last) continue;
+        std::fill(combined.begin(), combined.end(), kAllSet);
+        for (int sy = rows.First; sy < rows.Last; ++sy) {
+            const Pixel* in = source.Row(sy);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                for (int sx = columns[i].First; sx < columns[i].Last; ++sx)
+                    combined[i] &= in[sx];
+            }
+        }
+        Pixel* out = target.Row(y) + visible.Left;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].First < columns[i].Last) Combine<mode>(out[i], combined[i]);
+        }
+    }
+}
+
+template <CopyMode mode>
+void CopyAs(StretchMode stretch, Bitmap& target, const Rect& dest, const Rect& visible,
+            const Bitmap& source, const Rect& src) {
+    const bool shrinks = src.Width() > dest.Width() || src.Height() > dest.Height();
+    if (stretch == StretchMode::BlackOnWhite && shrinks) {
+        ShrinkRows<mode>(target, dest, visible, source, src);
+    } else {
+        CopyRows<mode>(target, dest, visible, source, src);
+    }
+}
+
 }  // namespace
 
 void Canvas::CopyRect(const Rect& dest_rect, const Bitmap& source, const Rect& source_rect) {
@@ -310,13 +377,13 @@ void Canvas::CopyRect(const Rect& dest_rect, const Bitmap& source, const Rect& s
     }
     switch (copy_mode_) {
         case CopyMode::SrcCopy:
-            CopyRows<CopyMode::SrcCopy>(*target_, dest, visible, source, src);
+            CopyAs<CopyMode::SrcCopy>(stretch_mode_, *target_, dest, visible, source, src);
             break;
         case CopyMode::SrcAnd:
-            CopyRows<CopyMode::SrcAnd>(*target_, dest, visible, source, src);
+            CopyAs<CopyMode::SrcAnd>(stretch_mode_, *target_, dest, visible, source, src);
             break;
         case CopyMode::SrcInvert:
-            CopyRows<CopyMode::SrcInvert>(*target_, dest, visible, source, src);
+            CopyAs<CopyMode::SrcInvert>(stretch_mode_, *target_, dest, visible, source, src);
             break;
     }
 }

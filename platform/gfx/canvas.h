@@ -18,6 +18,12 @@ enum class BrushStyle { Solid, Clear };
 // How a copied pixel combines with the one it lands on (GDI SRCCOPY, SRCAND, SRCINVERT).
 enum class CopyMode { SrcCopy, SrcAnd, SrcInvert };
 
+// What a copy that shrinks does with the source pixels it drops (GDI's stretch modes):
+// ColorOnColor leaves them out (nearest neighbour); BlackOnWhite combines them with the pixel
+// it keeps by AND, channel by channel, so that thin dark lines on a light ground survive.
+// A copy at the source's size or larger is the same in both.
+enum class StretchMode { ColorOnColor, BlackOnWhite };
+
 // Where TextOut's y lies: the top of the text cell, or the baseline.
 enum class TextAlign { TopLeft, Baseline };
 
@@ -67,6 +73,8 @@ class Canvas {
 
     CopyMode GetCopyMode() const { return copy_mode_; }
     void SetCopyMode(CopyMode mode) { copy_mode_ = mode; }
+    StretchMode GetStretchMode() const { return stretch_mode_; }
+    void SetStretchMode(StretchMode mode) { stretch_mode_ = mode; }
     TextAlign GetTextAlign() const { return text_align_; }
     void SetTextAlign(TextAlign align) { text_align_ = align; }
     // With a transparent background TextOut draws only the glyphs; otherwise a solid brush
@@ -102,7 +110,8 @@ class Canvas {
     int TextHeight(std::string_view text) const;
 
     // Copies source_rect of source onto dest_rect with the copy mode, stretched by nearest
-    // neighbour. Parts of source_rect outside the source draw nothing.
+    // neighbour (shrunk as the stretch mode says). Parts of source_rect outside the source
+    // draw nothing.
     void CopyRect(const Rect& dest_rect, const Bitmap& source, const Rect& source_rect);
     void CopyRect(const Rect& dest_rect, Canvas& source, const Rect& source_rect);
     // The whole of source stretched onto dest_rect, with the copy mode.
@@ -120,6 +129,7 @@ class Canvas {
     gfx::Color brush_color_ = kWhite;
     gfx::Font font_;
     CopyMode copy_mode_ = CopyMode::SrcCopy;
+    StretchMode stretch_mode_ = StretchMode::ColorOnColor;
     TextAlign text_align_ = TextAlign::TopLeft;
     bool transparent_text_ = false;
     Point pen_pos_;

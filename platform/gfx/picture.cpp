@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
@@ -58,6 +61,38 @@ class OpenFile {
     int fd_;
 };
 
+// What the first bytes of a file say it is, for the message about a file that is not what its
+// name says; empty when they say nothing or what the name says.
+std::string WhatTheFileIs(const detail::ByteSource& source, PictureFormat format) {
+    std::array<std::uint8_t, 16> head{};
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), head.size()));
+    const std::span<std::uint8_t> start(head.data(), count);
+    if (count == 0 || !source.Read(0, start)) return {};
+    auto startsWith = [&](std::string_view magic) {
+        return count >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), start.begin(),
+                          [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
+    };
+    const bool text = std::all_of(start.begin(), start.end(), [](std::uint8_t b) {
+        return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b != 0x7F);
+    });
+    std::string kind;
+    if (startsWith("\x89PNG"))
+        kind = "a PNG picture";
+    else if (startsWith("GIF8"))
+        kind = "a GIF picture";
+    else if (startsWith("\xFF\xD8\xFF") && format != PictureFormat::Jpeg)
+        kind = "a JPEG picture";
+    else if (startsWith("BM") && format != PictureFormat::WindowsBitmap)
+        kind = "a Windows bitmap";
+    else if (startsWith("<svg") || startsWith("<?xml"))
+        kind = "an SVG or XML file";
+    else if (text)
+        kind = "a text file";
+    return kind.empty() ? kind : " (the file is " + kind + ")";
+}
+
 // Only a JPEG decodes smaller; every other picture is one entry whatever size it is drawn.
 DrawnSize CachedSizeOf(PictureFormat format, const DrawnSize& drawn) {
     const bool smaller = format == PictureFormat::Jpeg && drawn.Width > 0 && drawn.Height > 0;
@@ -87,6 +122,7 @@ std::shared_ptr<const Bitmap> Obtain(const std::string& path, PictureFormat form
     const std::optional<FileStamp> found = file.Fd() < 0 ? std::nullopt : TryStampOf(file.Fd());
     if (!found) FailFile(path, "cannot be read");
     const FileStamp stamp = *found;
+    if (stamp.size == 0) FailFile(path, "is empty");
     if (auto cached = TheCache().Find(key, stamp, use)) return cached;
     if (use == PictureUse::LookAhead && !TheCache().HasLookAheadRoom()) return nullptr;
     // The decoders read the file piece by piece: a picture costs its bitmap, not its file.
@@ -98,7 +134,8 @@ std::shared_ptr<const Bitmap> Obtain(const std::string& path, PictureFormat form
                       ? detail::DecodeJpegFrom(source, budget, key.drawn)
                       : detail::DecodeBmpFrom(source, budget.DecodedPixels);
     } catch (const Error& error) {
-        FailFile(path, std::string("cannot be shown: ") + error.what());
+        FailFile(path,
+                 std::string("cannot be shown: ") + error.what() + WhatTheFileIs(source, format));
     }
     auto shared = std::make_shared<const Bitmap>(std::move(picture));
     // A file that changed while we read it gets a stamp that will not match it again.
@@ -131,6 +168,13 @@ std::shared_ptr<const Bitmap> LoadPicture(const std::string& path, PictureFormat
 
 std::shared_ptr<const Bitmap> LoadPicture(const std::string& path) {
     return LoadPicture(path, PictureFormatOf(path));
+}
+
+FileVersion VersionOfFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const FileStamp stamp = StampOf(info);
+    return {stamp.size, stamp.modified_ns};
 }
 
 void ClearPictureCache() {

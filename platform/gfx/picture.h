@@ -54,6 +54,15 @@ bool PrepareLookAheadPicture(const std::string& path, PictureFormat format, cons
 // then what the look-ahead prepared, and only last what the shown page draws.
 void PictureCacheNextPage();
 
+// What tells one version of a file from the next: its size and modification time. A path
+// that names no regular file has the default version.
+struct FileVersion {
+    std::int64_t Size = -1;
+    std::int64_t ModifiedNs = 0;
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+FileVersion VersionOfFile(const std::string& path);
+
 void ClearPictureCache();
 // Whether the cache holds the picture of the file as it is now, at that drawn size.
 bool IsPictureCached(const std::string& path, PictureFormat format, const DrawnSize& drawn);

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/files/encoding.h"
 #include "platform/gfx/canvas.h"
+#include "platform/host/message_panel.h"
 #include "platform/host/window_scale.h"
 
 namespace kinetra {
@@ -474,8 +475,13 @@ void SdlHost::Inform(const char* kind, const std::string& text, bool isError) {
     const std::string utf8 = Cp1252ToUtf8(text);
     if (SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
                                  "Kinetra", utf8.c_str(), shown_ ? window_ : nullptr) != 0) {
-        // Without a message box the text must still reach the user.
+        // Without a message box the text must still reach the user: on the window, where
+        // the next page draw takes it away, and on standard error.
         std::fprintf(stderr, "kinetra: %s\n", MessageLine(text).c_str());
+        if (shown_) {
+            DrawMessagePanel(WindowCanvas(), text);
+            Present(true);
+        }
     }
 }
 

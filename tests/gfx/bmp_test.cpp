@@ -218,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Broken{"Empty", [](Bytes& b) { b.clear(); }, "no BM signature"},
         Broken{"NotABitmap", [](Bytes& b) { b[0] = 0xFF; }, "no BM signature"},
-        Broken{"TruncatedHeader", [](Bytes& b) { b.resize(30); }, "ends too early"},
-        Broken{"TruncatedPixels", [](Bytes& b) { b.pop_back(); }, "ends inside the pixel data"},
+        Broken{"TruncatedHeader", [](Bytes& b) { b.resize(30); },
+               "cut short at byte 30, inside its header"},
+        Broken{"TruncatedPixels", [](Bytes& b) { b.pop_back(); }, "cut short at byte"},
         Broken{"HeaderSize", [](Bytes& b) { Put32(b, 14, 64); }, "header size 64"},
         Broken{"PixelsBeyondTheEnd", [](Bytes& b) { Put32(b, 10, 5000); }, "beyond the end"},
         Broken{"ZeroWidth", [](Bytes& b) { Put32(b, 18, 0); }, "width"},
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"ZeroHeight", [](Bytes& b) { Put32(b, 22, 0); }, "height is 0"},
         Broken{"HugeSize", [](Bytes& b) { Put32(b, 18, 1 << 20), Put32(b, 22, 1 << 20); },
                "too large"},
-        Broken{"LyingHeight", [](Bytes& b) { Put32(b, 22, 3); }, "ends inside the pixel data"},
+        Broken{"LyingHeight", [](Bytes& b) { Put32(b, 22, 3); }, "inside the pixel data"},
         Broken{"Planes", [](Bytes& b) { b[26] = 2; }, "plane count"},
         Broken{"Bits", [](Bytes& b) { b[28] = 7; }, "7 bits per pixel"},
         Broken{"CompressionOfOtherBits", [](Bytes& b) { Put32(b, 30, 1); }, "compression 1"},
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                    b[28] = 8;
                    Put32(b, 46, 200);
                },
-               "ends inside the colour table"},
+               "cut short at byte 78, inside the colour table"},
         Broken{"Rle8WithoutEndMarker",
                [](Bytes& b) {
                    b = HandMade(4, 2, 8, 1, Greys(2), {0x04, 0x01, 0x00, 0x00, 0x04});

@@ -405,6 +405,72 @@ TEST(Canvas, CopyOntoItselfReadsThePixelsAsTheyWere) {
         EXPECT_EQ(b.GetPixel(x, 0), RGB(x - 1, 0, 0));
 }
 
+// A staff: white, with one-pixel lines at rows 1, 9, 17, ... that nearest neighbour at a
+// quarter (which keeps rows 2, 6, 10, ...) drops.
+Bitmap Staff(int width, int height) {
+    Bitmap staff(width, height);
+    for (int y = 1; y < height; y += 8) {
+        for (int x = 0; x < width; ++x)
+            staff.SetPixel(x, y, kBlack);
+    }
+    return staff;
+}
+
+int Grey(Color color) {
+    return (static_cast<int>(color & 0xFF) + (color >> 8 & 0xFF) + (color >> 16 & 0xFF)) / 3;
+}
+
+TEST(Canvas, BlackOnWhiteShrinkingKeepsThinDarkLines) {
+    const Bitmap staff = Staff(40, 40);
+    for (const StretchMode mode : {StretchMode::ColorOnColor, StretchMode::BlackOnWhite}) {
+        Bitmap target(10, 10);
+        target.Canvas().SetStretchMode(mode);
+        target.Canvas().StretchDraw(target.Bounds(), staff);
+        const bool keeps = mode == StretchMode::BlackOnWhite;
+        EXPECT_EQ(Grey(target.GetPixel(5, 0)) < 128, keeps) << "the line at row 1";
+        EXPECT_EQ(Grey(target.GetPixel(5, 2)) < 128, keeps) << "the line at row 9";
+        EXPECT_EQ(target.GetPixel(5, 1), kWhite) << "no line in rows 4 to 7";
+    }
+}
+
+// Each channel on its own: the AND of (200, 100, 50) and (100, 200, 50) is
+// (200 & 100, 100 & 200, 50).
+TEST(Canvas, BlackOnWhiteShrinkingAndsEachChannel) {
+    Bitmap picture(2, 1);
+    picture.SetPixel(0, 0, RGB(200, 100, 50));
+    picture.SetPixel(1, 0, RGB(100, 200, 50));
+    Bitmap target(1, 1);
+    target.Canvas().SetStretchMode(StretchMode::BlackOnWhite);
+    target.Canvas().StretchDraw(target.Bounds(), picture);
+    EXPECT_EQ(target.GetPixel(0, 0), RGB(200 & 100, 100 & 200, 50));
+}
+
+// At the source's size or larger, and on an axis that grows, both modes copy the same pixels.
+TEST(Canvas, BlackOnWhiteChangesNothingThatDoesNotShrink) {
+    Bitmap picture(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x)
+            picture.SetPixel(
+                x, y, RGB(static_cast<std::uint8_t>(30 * x), 0, static_cast<std::uint8_t>(50 * y)));
+    }
+    for (const Rect& dest : {Rect{0, 0, 7, 5}, Rect{1, 2, 19, 13}, Rect{0, 0, 14, 5}}) {
+        Bitmap nearest(20, 15), blackOnWhite(20, 15);
+        nearest.Canvas().StretchDraw(dest, picture);
+        blackOnWhite.Canvas().SetStretchMode(StretchMode::BlackOnWhite);
+        blackOnWhite.Canvas().StretchDraw(dest, picture);
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(nearest.GetPixel(x, y), blackOnWhite.GetPixel(x, y)) << x << "," << y;
+        }
+    }
+    // Narrower but taller: the columns are ANDed, the rows still sampled.
+    Bitmap target(1, 10);
+    target.Canvas().SetStretchMode(StretchMode::BlackOnWhite);
+    target.Canvas().StretchDraw(target.Bounds(), Staff(2, 5));
+    EXPECT_EQ(target.GetPixel(0, 2), kBlack);  // row 2 samples source row 1
+    EXPECT_EQ(target.GetPixel(0, 0), kWhite);
+}
+
 TEST(Bitmap, IsWhiteAndKeepsItsPixelsWhenResized) {
     Bitmap b(3, 2);
     EXPECT_EQ(b.GetPixel(2, 1), kWhite);

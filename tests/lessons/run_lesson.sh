@@ -33,6 +33,8 @@ fi
 "$play" "${default_options[@]}" "${extra_options[@]}" --out "$work/out" \
     --actions "$lesson/actions" "$work/lesson" >"$work/log" 2>"$work/stderr"
 status=$?
+# Messages name the lesson's files by their full path: the copy's folder reads as <lesson>.
+sed -i "s|$work/lesson|<lesson>|g" "$work/log"
 [ -s "$work/stderr" ] && sed 's/^/kinetra-play says: /' "$work/stderr"
 [ $status -eq 0 ] || fail "kinetra-play ended with status $status"
 

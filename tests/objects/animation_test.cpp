@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
@@ -66,8 +68,30 @@ TEST_F(AnimationFixture, AMissingStripShowsThePageThroughTheYellowPlaceholder) {
     EXPECT_EQ(page.GetPixel(40, 30), kPage);
 }
 
-TEST(Animation, ABoxTooLargeToKeepIsAnError) {
-    EXPECT_THROW(TAVIObject(0, 0, 100000, 100000, "film.bmp", 1), Error);
+// Too large to keep, or a strip that cannot be read: the first draw reports it and leaves the
+// page as it was; later draws draw nothing and report nothing.
+TEST_F(AnimationFixture, AStripThatCannotBeShownIsReportedAtTheFirstDrawOnly) {
+    WriteBmp(dir / "film.bmp", Strip(60));
+    std::ofstream(dir / "kurz.bmp") << "BM short";
+    struct Case {
+        int width, height;
+        const char* name;
+        const char* says;
+    };
+    for (const Case& c : {Case{100000, 100000, "film.bmp", "zu gro\xDF (100000 x 100000)"},
+                          Case{40, 30, "kurz.bmp", "cut short at byte 8"}}) {
+        SCOPED_TRACE(c.name);
+        page.Fill(kPage);
+        TAVIObject animation(0, 0, c.width, c.height, c.name, 1);
+        try {
+            animation.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        }
+        EXPECT_NO_THROW(animation.Draw(page.Canvas(), dir.Path(), 1.0, 1.0));
+        EXPECT_EQ(page.GetPixel(5, 5), kPage);
+    }
 }
 
 }  // namespace

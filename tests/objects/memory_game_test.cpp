@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
 #include "script/random_source.h"
@@ -149,6 +150,38 @@ TEST_F(MemoryFixture, AMissingStripGivesAYellowTableThatStillPlays) {
     EXPECT_EQ(game->Columns, 4);
     EXPECT_EQ(page.GetPixel(79, 39), gfx::RGB(255, 255, 0));
     EXPECT_EQ(page.GetPixel(80, 40), gfx::kWhite) << "the cards fill the box exactly";
+}
+
+// A table without cards shows the back: the strip's first picture at the width NPIC gave it,
+// not the whole strip squeezed into the cell.
+TEST_F(MemoryFixture, AnEmptyCellShowsTheBackOfTheCards) {
+    TMemoryObject& g = Game(7, 5);  // the rows do not divide the cards
+    ASSERT_EQ(g.NPic, 1);
+    EXPECT_EQ(g.BackWidth, 10);
+    EXPECT_EQ(page.GetPixel(0, 0), MotifColor(0));
+    EXPECT_EQ(page.GetPixel(59, 19), MotifColor(0));
+}
+
+// A strip that cannot be read is reported out of the first draw, after the table is drawn
+// with yellow cards; later draws report nothing, and the game plays.
+TEST_F(MemoryFixture, ADamagedStripIsReportedOnceAndTheYellowTablePlays) {
+    dir.Write("karten.bmp", "not a bitmap at all");
+    game = std::make_unique<TMemoryObject>(0, 0, 40, 20, "karten.bmp", 9);
+    game->NPic = 3;
+    game->NLine = 1;
+    try {
+        game->Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("karten.bmp"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("(the file is a text file)"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(page.GetPixel(39, 19), gfx::RGB(255, 255, 0));
+    EXPECT_EQ(game->Columns, 4);
+    EXPECT_NO_THROW(game->Draw(page.Canvas(), dir.Path(), 1.0, 1.0));
+    game->Click(MouseButton::Left, 1, 1);
+    EXPECT_EQ(game->FirstCard, (CardPlace{0, 0}));
 }
 
 }  // namespace

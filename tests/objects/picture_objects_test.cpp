@@ -43,6 +43,7 @@ TEST_F(PictureFixture, StripsShowTheFrameAskedForAndNothingOutsideTheStrip) {
         {3, 2, 1, kGreen, kGreen},                            // NLine picks no rows
         {3, 1, 3, kPage, kPage},   {3, 1, -1, kPage, kPage},  // outside the strip
         {1, 1, 0, kRed, kBlue},    {0, 1, 0, kRed, kBlue},    // the whole picture
+        {1, 1, 4, kRed, kBlue},    {1, 1, -1, kRed, kBlue},   // ... whatever frame is asked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.npic << " " << c.nline << " " << c.frame);
@@ -76,19 +77,50 @@ TEST_F(PictureFixture, MissingPicturesDrawNothingAndUnreadableOnesRaiseTheirErro
     missingSvg.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
     EXPECT_EQ(page.GetPixel(10, 10), kPage);
 
-    // An SVG with a decimal number is the conversion error.
+    // An SVG with a decimal number is the conversion error, reported with the file's name.
     dir.Write("noten.svg", "<svg viewBox=\"0 0 10.5 10\">\n");
     TPictureObject svg(0, 0, 50, 50, "noten.svg", 1);
     try {
         svg.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
         ADD_FAILURE() << "a decimal number must be refused";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "'10.5' ist kein g\xFCltiger Integerwert");
+        EXPECT_EQ(std::string(error.what()), "Picture file '" + dir.Path() +
+                                                 "/noten.svg': '10.5' ist kein g\xFCltiger "
+                                                 "Integerwert");
     }
-    // A JPEG named as a bitmap is read as a bitmap, and fails as one.
+    // A JPEG named as a bitmap is read as a bitmap, and fails as one; the reader says what the
+    // file is.
     dir.Write("foto.bmp", "\xFF\xD8\xFF\xE0 not a bitmap");
     TPictureObject wrong(0, 0, 50, 50, "foto.bmp", 1);
-    EXPECT_THROW(wrong.Draw(page.Canvas(), dir.Path(), 1.0, 1.0), Error);
+    try {
+        wrong.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+        ADD_FAILURE() << "a JPEG is no bitmap";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("no BM signature (the file is a JPEG picture)"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+// A damaged file is reported at the first draw only, and the picture draws nothing, until the
+// file changes: then it is tried, and reported, again; a repaired file shows.
+TEST_F(PictureFixture, ADamagedFileIsReportedOnceForEachVersion) {
+    dir.Write("bild.bmp", "BM");
+    TPictureObject picture(0, 0, 50, 50, "bild.bmp", 1);
+    TBitmapObject button(0, 0, 50, 50, "bild.bmp", 2);
+    for (TMainObject* object : std::initializer_list<TMainObject*>{&picture, &button}) {
+        EXPECT_THROW(object->Draw(page.Canvas(), dir.Path(), 1.0, 1.0), Error);
+        EXPECT_NO_THROW(object->Draw(page.Canvas(), dir.Path(), 1.0, 1.0));
+    }
+    EXPECT_NO_THROW(button.MouseDown(MouseButton::Left, page.Canvas(), 0, 0, dir.Path()));
+    EXPECT_EQ(page.GetPixel(10, 10), kPage);
+
+    dir.Write("bild.bmp", "BM, still no bitmap");
+    EXPECT_THROW(picture.Draw(page.Canvas(), dir.Path(), 1.0, 1.0), Error);
+    EXPECT_NO_THROW(picture.Draw(page.Canvas(), dir.Path(), 1.0, 1.0));
+    WriteBmp(dir / "bild.bmp", Columns(50, 50, {kRed}));
+    picture.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+    EXPECT_EQ(page.GetPixel(10, 10), kRed);
 }
 
 // Left half normal, right half pressed; feedback lands on the window at the page offset.
@@ -112,6 +144,24 @@ TEST_F(PictureFixture, PictureButtonsShowTheirPressedHalfWhileHeld) {
     EXPECT_EQ(window.GetPixel(50, 60), kRed);
 }
 
+// A staff line of a bitmap shrunk to a quarter stays dark, as the platform's default stretch
+// mode keeps it; at its own size the picture is copied pixel for pixel.
+TEST_F(PictureFixture, ABitmapShrunkToAQuarterKeepsItsStaffLine) {
+    gfx::Bitmap staff(80, 40);
+    for (int x = 0; x < 80; ++x)
+        staff.SetPixel(x, 1, gfx::RGB(40, 40, 90));  // nearest neighbour keeps rows 2, 6, ...
+    WriteBmp(dir / "noten.bmp", staff);
+    TPictureObject picture(0, 0, 80, 40, "noten.bmp", 1);
+    picture.Draw(page.Canvas(), dir.Path(), 0.25, 0.25);
+    const gfx::Color line = page.GetPixel(10, 0);
+    EXPECT_LT((line & 0xFF) + (line >> 8 & 0xFF) + (line >> 16 & 0xFF), 3 * 128u);
+    EXPECT_EQ(page.GetPixel(10, 1), gfx::kWhite);
+    picture.Draw(page.Canvas(), dir.Path(), 1.0, 1.0);
+    EXPECT_EQ(page.GetPixel(10, 1), gfx::RGB(40, 40, 90));
+    EXPECT_EQ(page.GetPixel(10, 0), gfx::kWhite);
+    EXPECT_EQ(page.GetPixel(10, 2), gfx::kWhite);
+}
+
 TEST_F(PictureFixture, PaintBoxesTakeTheirColourFromTheText) {
     struct Case {
         std::string text;
@@ -123,6 +173,8 @@ TEST_F(PictureFixture, PaintBoxesTakeTheirColourFromTheText) {
         {"0x00ff00", true, kGreen, gfx::kBlack},
         {"  65280 grün", false, kGreen, kGreen},  // the digits before the first stranger
         {"blau", false, gfx::kBlack, gfx::kBlack},
+        {"-1", false, gfx::kBlack, gfx::kBlack},  // a negative colour is black, as in SVG
+        {"-$FF", false, gfx::kBlack, gfx::kBlack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -58,6 +58,8 @@ bool Expect(const std::string& text, std::size_t& pos, char c) {
     return true;
 }
 
+}  // namespace
+
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 std::int64_t DaysFromCivil(int y, int m, int d) {
     y -= m <= 2;
@@ -67,8 +69,6 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
 }
-
-}  // namespace
 
 std::string FormatWallTime(const WallTime& time) {
     const std::int64_t localMs =

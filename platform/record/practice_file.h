@@ -24,6 +24,9 @@ struct WallTime {
 std::string FormatWallTime(const WallTime& time);
 std::optional<WallTime> ParseWallTime(const std::string& text);
 
+// Days since 1970-01-01 of a date of the Gregorian calendar.
+std::int64_t DaysFromCivil(int year, int month, int day);
+
 // The system's time now, with the offset of the local time zone.
 WallTime SystemWallTime();
 

@@ -131,7 +131,8 @@ void WriteLesson(LessonStats& lesson, std::ostream& out) {
         return;
     }
     out << "<table>"
-        << Header({text::kExpected, text::kGiven, text::kTimes, text::kShareOfExpected});
+        << Header({text::kExerciseFile, text::kExpected, text::kGiven, text::kTimes,
+                   text::kShareOfExpected});
     for (std::size_t i = 0; i < confusions.size() && i < kConfusionRows; ++i) {
         const Confusion& c = confusions[i];
         out << "<tr>" << Cell(Escape(c.Rdi)) << Number(c.Expected) << Number(c.Given)

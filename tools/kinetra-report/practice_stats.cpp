@@ -102,14 +102,15 @@ void AddEvents(StudentStats& student, const std::vector<RecordEvent>& events) {
     }
 }
 
-std::vector<Confusion> Confusions(const std::map<std::pair<int, int>, int>& pairs) {
-    std::map<int, int> tries;
+std::vector<Confusion> Confusions(const std::map<std::tuple<std::string, int, int>, int>& pairs) {
+    std::map<std::pair<std::string, int>, int> tries;
     for (const auto& [pair, times] : pairs)
-        tries[pair.first] += times;
+        tries[{std::get<0>(pair), std::get<1>(pair)}] += times;
     std::vector<Confusion> wrong;
     for (const auto& [pair, times] : pairs) {
-        if (pair.first != pair.second)
-            wrong.push_back(Confusion{pair.first, pair.second, times, tries[pair.first]});
+        const auto& [rdi, expected, given] = pair;
+        if (expected != given)
+            wrong.push_back(Confusion{rdi, expected, given, times, tries[{rdi, expected}]});
     }
     std::stable_sort(wrong.begin(), wrong.end(),
                      [](const Confusion& a, const Confusion& b) { return a.Times > b.Times; });

@@ -34,6 +34,16 @@ rm -rf "$scratch/lesson" && cp -r "$here/lesson" "$scratch/lesson"
 "$play" --seed 1 --out "$scratch/out" --actions "$here/actions" "$scratch/lesson" >/dev/null
 [ -z "$(find "$scratch/lesson" -name 'practice*')" ] || fail "a run without --record wrote a record"
 
+# A record that cannot be written is lost with one message; the lesson plays on to its end.
+rm -rf "$scratch/lesson" && cp -r "$here/lesson" "$scratch/lesson"
+"$play" --seed 1 --out "$scratch/out" --actions "$here/actions" --record "$scratch/gone/p.jsonl" \
+    "$scratch/lesson" >"$scratch/lost.log" || fail "a lost record failed the run"
+[ "$(grep -c 'error Die Übungsaufzeichnung wird nicht weitergeführt: ' "$scratch/lost.log")" = 1 ] ||
+    fail "not exactly one message for the lost record"
+[ "$(grep -c 'midi 9' "$scratch/lost.log")" = "$(grep -c 'midi 9' <("$play" --seed 1 \
+    --out "$scratch/out" --actions "$here/actions" "$scratch/lesson"))" ] ||
+    fail "the lesson did not play as it does without a record"
+
 # Every line carries the schema, the time with its UTC offset and the user.
 while IFS= read -r line; do
     [[ $line =~ ^\{\"schema\":1,\"time\":\"2024-03-05T08:00:[0-9]{2}\.[0-9]{3}-05:00\",\"user\":\"[^\"]+\",\"lesson\":\"lesson\",\"event\":\" ]] ||

@@ -4,6 +4,7 @@
 #include "objects/random_box.h"
 #include "objects/text_layout.h"
 #include "platform/files/file_layer.h"
+#include "platform/files/lesson_folders.h"
 #include "script/attributes.h"
 #include "script/named_files.h"
 #include "script/random_source.h"
@@ -28,10 +29,28 @@ TMainForm::~TMainForm() {
     ClearLessonRoot();
 }
 
+void TMainForm::RecordPracticeTo(PracticeSink& sink) {
+    recorder_ = std::make_unique<PracticeRecorder>(sink, host_);
+}
+
+namespace {
+
+// The name of the lesson's folder: what a teacher knows the lesson by.
+std::string FolderName(const std::string& dir) {
+    std::string trimmed = dir;
+    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\'))
+        trimmed.pop_back();
+    const std::size_t slash = trimmed.find_last_of("\\/");
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+}  // namespace
+
 void TMainForm::FormCreate() {
     Randomize(host_.RandomSeed());
     Player_ = std::make_unique<TZub_Player>(host_);
     Exercises_ = std::make_unique<PlayerExercises>(*Player_, host_);
+    Exercises_->RecordPracticeIn(recorder_.get());
     NextSerial = 1;
     MainScreen = std::make_unique<TScreen>(*this);
     MainScreen->TargetCanvas = &host_.WindowCanvas();
@@ -70,6 +89,10 @@ void TMainForm::FormCreate() {
     const std::string fileName = SplitPath(candidate);
     MainScriptDir_ = candidate;
     ScriptLoaded = true;
+    if (recorder_)
+        recorder_->SessionStarted(
+            FolderName(files::LessonRoot().empty() ? exeDir : files::LessonRoot()), MainScriptDir_,
+            fileName);
     MainScreen->Load(MainScriptDir_, fileName, StartPageOn_);
 }
 
@@ -139,6 +162,7 @@ void TMainForm::WMStopScript(StopMessage message) {
 void TMainForm::FormDestroy() {
     if (Player_) Player_->StopAll();
     MainScreen.reset();
+    if (recorder_) recorder_->SessionEnded();
 }
 
 void TMainForm::ReloadScript() {

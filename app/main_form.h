@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/player_exercises.h"
+#include "app/practice_recorder.h"
 #include "engine/keyboard_focus.h"
 #include "engine/main_window.h"
 #include "engine/screen.h"
@@ -17,6 +18,9 @@ class TMainForm : public WindowEvents, public MainWindow {
   public:
     explicit TMainForm(Host& host);
     ~TMainForm() override;
+
+    // Keeps a practice record of the lessons played, from the next FormCreate on.
+    void RecordPracticeTo(PracticeSink& sink);
 
     void FormCreate() override;
     void FormShow() override;
@@ -63,6 +67,7 @@ class TMainForm : public WindowEvents, public MainWindow {
 
     Host& host_;
     KeyboardFocus focus_;
+    std::unique_ptr<PracticeRecorder> recorder_;
     bool StartPageOn_ = true;
     std::string MainScriptDir_;
 };

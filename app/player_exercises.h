@@ -21,10 +21,15 @@ class PlayerExercises : public ExercisePlayer {
         player_.PlayExample(exampleIndex, firstEvent, lastOffset, keyBase);
     }
     void Beep() override { host_.Beep(); }
+    PracticeEvents& Practice() override {
+        return practice_ != nullptr ? *practice_ : UnrecordedPractice();
+    }
+    void RecordPracticeIn(PracticeEvents* practice) { practice_ = practice; }
 
   private:
     TZub_Player& player_;
     Host& host_;
+    PracticeEvents* practice_ = nullptr;
 };
 
 }  // namespace kinetra

@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 set(KINETRA_DEMO_DIR ${CMAKE_INSTALL_FULL_DATADIR}/kinetra/lessons/demo)
 set(desktop_dir ${PROJECT_SOURCE_DIR}/desktop)
 
-foreach(program kinetra kinetra-play kinetra-lint)
+foreach(program kinetra kinetra-play kinetra-lint kinetra-report)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
@@ -45,7 +45,7 @@ endif()
 # Man pages and docs, compressed as Debian wants them (gzip -n: no time stamp inside).
 find_program(GZIP gzip REQUIRED)
 set(compressed)
-foreach(page kinetra kinetra-play kinetra-lint)
+foreach(page kinetra kinetra-play kinetra-lint kinetra-report)
     set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.gz)
     add_custom_command(OUTPUT ${gz}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man

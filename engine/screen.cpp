@@ -188,6 +188,7 @@ void TScreen::ExecuteBlock(BlockPart part, int id) {
             if (IsMain) host.PageChanging();
             if (LocateBlock("<PAGE", id, true)) {
                 host.PageBuilt(Serial, id);
+                window_.Exercises().Practice().PageShown(Serial, id);
                 if (FindNext("<FIRST>", false)) BuildElements();
                 if (IsMain) host.LookAhead(PicturesOneStepAway(*this, id));
             }

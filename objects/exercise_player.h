@@ -1,8 +1,10 @@
 #pragma once
 // What a random exercise box needs from outside: the MIDI example player's operations and
-// the system beep that answers a refused action.
+// the system beep that answers a refused action, and where the student's practice is reported.
 #include <cstdint>
 #include <string>
+
+#include "objects/practice_events.h"
 
 namespace kinetra {
 
@@ -17,6 +19,7 @@ class ExercisePlayer {
     virtual void PlayExample(std::int32_t exampleIndex, std::int32_t firstEvent,
                              std::int32_t lastOffset, std::int32_t keyBase) = 0;
     virtual void Beep() = 0;
+    virtual PracticeEvents& Practice() { return UnrecordedPractice(); }
 };
 
 }  // namespace kinetra

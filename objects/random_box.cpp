@@ -8,6 +8,12 @@
 #include "script/small_functions.h"
 
 namespace kinetra {
+namespace {
+
+// The key an example file's notes are written around; the box moves it to its lowest key.
+constexpr std::int32_t kExampleBaseKey = 60;
+
+}  // namespace
 
 TRandomDataObject::TRandomDataObject(int x, int y, int width, int height, const std::string& name,
                                      int id, ExercisePlayer& player)
@@ -91,7 +97,9 @@ std::int32_t TRandomDataObject::PickPicture() {
     // The last entry is never picked.
     const int i = Random(Entries.Count() - 1);
     CurrentPicture = dynamic_cast<TPictData*>(Entries.Items(i));
-    return CurrentPicture != nullptr ? CurrentPicture->Page : 1;
+    if (CurrentPicture == nullptr) return 1;
+    ReportPresented(*CurrentPicture, CurrentPicture->Answer, "");
+    return CurrentPicture->Page;
 }
 
 void TRandomDataObject::NextExample() {
@@ -109,6 +117,25 @@ void TRandomDataObject::NextExample() {
     // The first hearing always plays from the first repetition block.
     Play(CheckedSub(CurrentExample->Locator, 1), 0);
     Pending = true;
+    ReportPresented(*CurrentExample, CurrentExample->Answer, CurrentExample->EntryName);
+}
+
+ExerciseRef TRandomDataObject::Ref(const TRandomEntry& entry) const {
+    return ExerciseRef{ID, Name, entry.Line};
+}
+
+void TRandomDataObject::ReportPresented(const TRandomEntry& entry, std::int32_t answer,
+                                        const std::string& entryName) const {
+    PresentedExercise presented;
+    presented.Exercise = Ref(entry);
+    presented.EntryName = entryName;
+    presented.Answer = answer;
+    presented.Pictures = BoxMode == RandomBoxMode::Pictures;
+    if (MidiMode()) presented.Repetition = RepeatIndex;
+    // Key 60 of the example file sounds as the lowest key plus the repetition.
+    if (BoxMode == RandomBoxMode::Examples)
+        presented.Transposition = CheckedSub(CheckedAdd(BarOrKey, RepeatIndex), kExampleBaseKey);
+    player_.Practice().ExercisePresented(presented);
 }
 
 bool TRandomDataObject::ReadyToReplay() {
@@ -140,11 +167,13 @@ std::int32_t TRandomDataObject::RepeatBar() const {
 void TRandomDataObject::PlayAgain() {
     if (!ReadyToReplay()) return;
     Play(RepeatBar(), 0);
+    player_.Practice().ExampleReplayed(Ref(*CurrentExample), false);
 }
 
 void TRandomDataObject::PlayEasy() {
     if (!ReadyToReplay()) return;
     Play(RepeatBar(), CurrentExample->EasyShift);
+    player_.Practice().ExampleReplayed(Ref(*CurrentExample), true);
 }
 
 void TRandomDataObject::CheckAnswer(std::int32_t value) {
@@ -153,9 +182,11 @@ void TRandomDataObject::CheckAnswer(std::int32_t value) {
     if (BoxMode == RandomBoxMode::Pictures) {
         if (CurrentPicture == nullptr) return;
         (value == CurrentPicture->Answer ? LastRight : LastWrong) = 1;
+        player_.Practice().AnswerChecked(Ref(*CurrentPicture), value, CurrentPicture->Answer);
         return;
     }
     if (!Pending || CurrentExample == nullptr) return;
+    player_.Practice().AnswerChecked(Ref(*CurrentExample), value, CurrentExample->Answer);
     if (value == CurrentExample->Answer) {
         LastRight = 1;
         Pending = false;

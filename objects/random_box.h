@@ -81,6 +81,9 @@ class TRandomDataObject : public TMainObject {
     void ReadSettings(std::string& line, const std::string& dir);
     void Play(std::int32_t bar, std::int32_t startOffset) const;
     bool ReadyToReplay();
+    ExerciseRef Ref(const TRandomEntry& entry) const;
+    void ReportPresented(const TRandomEntry& entry, std::int32_t answer,
+                         const std::string& entryName) const;
     // The bar of the current entry in the repetition block drawn last.
     std::int32_t RepeatBar() const;
     bool MidiMode() const {

@@ -25,6 +25,8 @@ packages=(
     abcmidi python3-mido
     # test fixtures only: a real encoder for the audio files of the fuzz corpus
     sox
+    # the report test: a real browser renders the report's charts headless
+    chromium
     # the package: its dependencies (shlibdeps), its checker, the desktop entry's and the
     # man pages' checkers
     dpkg-dev lintian desktop-file-utils man-db librsvg2-bin

@@ -17,6 +17,7 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/lesson_folders.h"
+#include "platform/files/write_target.h"
 
 namespace kinetra {
 namespace {
@@ -34,11 +35,10 @@ const char* const kReadOnly =
     "sie ist schreibgesch\xFC"
     "tzt";
 
-struct Target {
-    std::string Folder;  // real path, no symlink in it
-    std::string Entry;   // the file's name in Folder
-    std::optional<mode_t> OldMode;
-};
+}  // namespace
+
+namespace files {
+namespace {
 
 // The real path a write of name would replace, every symlink followed.
 std::string RealTargetPath(std::string_view name) {
@@ -64,7 +64,8 @@ std::string RealTargetPath(std::string_view name) {
            (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// Where a write of name really lands; refuses what must not be replaced.
+}  // namespace
+
 Target ResolveTarget(std::string_view name) {
     const std::string real = files::PlaceForWriting(RealTargetPath(name), name);
     Target target;
@@ -80,6 +81,10 @@ Target ResolveTarget(std::string_view name) {
     target.Entry = real.substr(slash + 1);
     return target;
 }
+
+}  // namespace files
+
+namespace {
 
 // The process id in a temporary file name of ours; nothing for any other name.
 std::optional<pid_t> TempFileWriter(std::string_view entry) {
@@ -157,7 +162,9 @@ int CreateTempFile(int folderFd, std::string& entry) {
     return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+}  // namespace
+
+bool files::WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -172,8 +179,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
 void SetLessonRoot(std::string_view dir) {
     files::ClearLessonFolders();
     const std::string path = ResolvePath(dir);
@@ -185,7 +190,7 @@ void ClearLessonRoot() {
 }
 
 void WriteFileAtomic(std::string_view name, std::string_view bytes) {
-    const Target target = ResolveTarget(name);
+    const files::Target target = files::ResolveTarget(name);
     const int folderFd = ::open(target.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) files::RaiseSystemFileError(files::kWritten, name);
     RemoveStaleTempFiles(folderFd);
@@ -207,7 +212,7 @@ void WriteFileAtomic(std::string_view name, std::string_view bytes) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && files::WriteAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, target.Entry.c_str()) == 0;
     const int reason = errno;
     if (!ok) ::unlinkat(folderFd, temp.c_str(), 0);

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kUsage =
     "usage: kinetra-play [--actions FILE] [--screen WxH] [--out DIR] [--wav FILE] [--seed N]\n"
-    "                    LESSON_DIR\n"
+    "                    [--record FILE [--record-start TIME]] LESSON_DIR\n"
     "\n"
     "Starts the lesson whose Start.ini lies in LESSON_DIR as the program does, on a virtual\n"
     "clock, runs the actions (from FILE or standard input), then closes the window.\n"
@@ -28,6 +28,10 @@ const char* const kUsage =
     "                  stereo WAV file in step with virtual time\n"
     "  --seed N        seed of the random source, so that a run can be repeated\n"
     "                  (default: taken from the clock, as the program does)\n"
+    "  --record FILE   keep the practice record (what kinetra writes to practice.jsonl)\n"
+    "                  in FILE, appending; without it a headless run records nothing\n"
+    "  --record-start TIME  the record's time at the start of the virtual clock, as\n"
+    "                  2024-03-04T17:30:00+01:00 (default: now), so records repeat\n"
     "\n"
     "Actions, one a line; blank lines and lines starting with # are ignored. Coordinates are\n"
     "client pixels; BUTTON is left (default), right or middle.\n"
@@ -107,6 +111,10 @@ int main(int argc, char** argv) {
                 options.OutDir = Value(i, argc, argv);
             } else if (arg == "--seed") {
                 options.Seed = ParseSeed(Value(i, argc, argv));
+            } else if (arg == "--record") {
+                options.RecordFile = Value(i, argc, argv);
+            } else if (arg == "--record-start") {
+                options.RecordStart = Value(i, argc, argv);
             } else if (arg == "--wav") {
                 options.WavFile = Value(i, argc, argv);
             } else if (arg.starts_with("-") && arg != "-") {
@@ -118,6 +126,8 @@ int main(int argc, char** argv) {
             }
         }
         if (options.LessonDir.empty()) throw BadUsage{"LESSON_DIR is missing"};
+        if (!options.RecordStart.empty() && options.RecordFile.empty())
+            throw BadUsage{"--record-start needs --record FILE"};
 
         std::vector<kinetra::Action> actions;
         if (actionsFile.empty()) {

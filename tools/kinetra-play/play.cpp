@@ -13,6 +13,7 @@
 #include "platform/files/encoding.h"
 #include "platform/gfx/png_file.h"
 #include "platform/host/headless_host.h"
+#include "platform/record/practice_file.h"
 #include "platform/sound/fluid_synth.h"
 
 namespace kinetra {
@@ -250,7 +251,25 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     } catch (const Error& error) {
         throw RunError(Cp1252ToUtf8(error.what()));
     }
+    // The record outlives the window, which writes its last line as it closes.
+    std::unique_ptr<PracticeFile> record;
+    if (!options.RecordFile.empty()) {
+        PracticeFileOptions recordOptions;
+        recordOptions.ProgramVersion = std::string("kinetra-play ") + KINETRA_VERSION;
+        recordOptions.GivenPath = options.RecordFile;
+        if (options.RecordStart.empty()) {
+            recordOptions.ClockStart = SystemWallTime();
+        } else {
+            recordOptions.ClockStart = ParseWallTime(options.RecordStart);
+            if (!recordOptions.ClockStart)
+                throw UsageError(
+                    "--record-start wants a time like 2024-03-04T17:30:00+01:00, not '" +
+                    options.RecordStart + "'");
+        }
+        record = std::make_unique<PracticeFile>(recordOptions);
+    }
     TMainForm form(*host);
+    if (record) form.RecordPracticeTo(*record);
     host->Start(form);
     for (const Action& action : actions) {
         if (host->IsClosed()) break;

@@ -46,6 +46,10 @@ struct PlayOptions {
     std::uint64_t Seed = 0;
     // When set: all sound rendered into this WAV file.
     std::string WavFile;
+    // When set: the practice record goes to this file, its clock starting at RecordStart
+    // (ISO 8601 with its UTC offset; empty: the time the run starts).
+    std::string RecordFile;
+    std::string RecordStart;
 };
 
 // Starts the lesson, runs the actions, closes the window. Writes the log to log, and notes

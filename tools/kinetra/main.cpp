@@ -12,6 +12,7 @@
 #include "app/live_reload.h"
 #include "app/main_form.h"
 #include "platform/host/sdl_host.h"
+#include "platform/record/practice_file.h"
 #include "platform/watch/inotify_watcher.h"
 #include "tools/kinetra/failure_report.h"
 
@@ -33,7 +34,10 @@ const char* const kUsage =
     "                             print) instead of the default printer\n"
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
     "                             instead of being shown in a message box\n"
-    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's)\n";
+    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's)\n"
+    "\n"
+    "What the student practises is recorded in practice.jsonl beside the lesson's\n"
+    "variable files (see kinetra-report).\n";
 
 constexpr int kStatusBadUsage = 2;
 constexpr std::string_view kStartIniName = "start.ini";
@@ -113,7 +117,10 @@ int main(int argc, char** argv) {
             options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
             options.PrintTo = Environment("KINETRA_PRINT_TO");
             kinetra::SdlHost host(options);
+            kinetra::PracticeFile record(
+                kinetra::PracticeFileOptions{std::string("kinetra ") + KINETRA_VERSION, {}, {}});
             kinetra::TMainForm form(host);
+            form.RecordPracticeTo(record);
             if (!watch) {
                 host.Run(form);
                 return;

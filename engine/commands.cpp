@@ -116,6 +116,7 @@ bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::strin
         case ExecuteOperation::ExecuteScriptBox:
         case ExecuteOperation::CloseScriptBox: return false;
     }
+    return false;
 }
 
 void TScreen::RamExecute(std::string& line) {

@@ -69,7 +69,7 @@ TEST(SvgLesson, PicturesAndButtonsShowTheirSvgAndABrokenOneIsReported) {
     std::ostringstream log;
     Play(options, ParseActions(actions), log);
 
-    EXPECT_NE(log.str().find(" error '12.5' ist kein g\xC3\xBCltiger Integerwert\n"),
+    EXPECT_NE(log.str().find("kaputt.svg': '12.5' ist kein g\xC3\xBCltiger Integerwert\n"),
               std::string::npos)
         << log.str();
     EXPECT_NE(log.str().find(" close\n"), std::string::npos);

@@ -32,8 +32,9 @@ TEST(LanguageRows, EveryKindAndCodeHasARowWithReadableDefaults) {
     const auto checkDefaults = [](AttributeList list) {
         for (const AttributeRule& rule : list) {
             if (rule.Kind == ValueKind::Integer || rule.Kind == ValueKind::Colour ||
-                rule.Kind == ValueKind::PageId || rule.Kind == ValueKind::ElementId)
+                rule.Kind == ValueKind::PageId || rule.Kind == ValueKind::ElementId) {
                 EXPECT_NO_THROW(IntDefault(rule)) << rule.Key;
+            }
             EXPECT_TRUE(rule.Key.ends_with("=\"")) << rule.Key;
         }
     };

@@ -1,5 +1,8 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+
+#include "app/reload_notice.h"
 #include "objects/ram_box.h"
 #include "objects/text_layout.h"
 #include "platform/files/file_layer.h"
@@ -117,7 +120,9 @@ void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
 }
 
 void TMainForm::RedrawFocusRing() {
-    if (ScriptLoaded && MainScreen && MainScreen->Shown) focus_.DrawRing(*MainScreen);
+    if (!ScriptLoaded || !MainScreen || !MainScreen->Shown) return;
+    focus_.DrawRing(*MainScreen);
+    if (!reloadProblem_.empty()) DrawReloadNotice(host_.WindowCanvas(), reloadProblem_);
 }
 
 void TMainForm::DelayTimerTimer() {
@@ -138,6 +143,12 @@ void TMainForm::FormDestroy() {
     MainScreen.reset();
 }
 
+void TMainForm::FilesChanged(const std::vector<std::string>& names) {
+    if (std::any_of(names.begin(), names.end(),
+                    [&](const std::string& name) { return UsesFile(name); }))
+        ReloadScript();
+}
+
 void TMainForm::ReloadScript() {
     if (!ScriptLoaded || !MainScreen) return;
     auto fresh = std::make_unique<TScreen>(*this);
@@ -146,17 +157,42 @@ void TMainForm::ReloadScript() {
     try {
         fresh->Read(MainScriptDir_, MainScreen->ScriptFileName);
     } catch (const Error& error) {
-        host_.ShowError(error.what());
+        ReloadFailed(error.what());
+        return;
+    }
+    // An editor empties a file before it writes it anew: a script without pages is one
+    // caught half-saved, not a lesson.
+    if (std::none_of(fresh->Lines.begin(), fresh->Lines.end(), [](const std::string& line) {
+            return StartsWithIgnoringCase(line, "<PAGE");
+        })) {
+        ReloadFailed("The script " + MainScreen->ScriptFileName + " has no page.");
         return;
     }
     const int page = MainScreen->CurrentPage;
     Player_->StopAll();
+    reloadProblem_.clear();
     // The old page writes its variable files as it goes, so the new one reads their values.
     MainScreen = std::move(fresh);
-    MainScreen->ShowPage(MainScreen->HasPage(page) ? page : MainScreen->FirstPage(StartPageOn_));
+    // The rebuilt page's errors reach the author as a failed read does: a message box would
+    // hold up the reloads that mend them.
+    try {
+        MainScreen->ShowPage(MainScreen->HasPage(page) ? page
+                                                       : MainScreen->FirstPage(StartPageOn_));
+    } catch (const Error& error) {
+        reloadProblem_ = error.what();
+        host_.ShowAuthorNote(reloadProblem_);
+    }
     MainScreen->Resize(false);
     MainScreen->Shown = true;
     MainScreen->Draw(false);
+    RedrawFocusRing();
+}
+
+void TMainForm::ReloadFailed(const std::string& text) {
+    if (text == reloadProblem_) return;
+    reloadProblem_ = text;
+    host_.ShowAuthorNote(text);
+    RedrawFocusRing();
 }
 
 namespace {

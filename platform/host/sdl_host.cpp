@@ -127,6 +127,7 @@ SdlHost::SdlHost(SdlOptions options)
 }
 
 SdlHost::~SdlHost() {
+    changeFeed_.reset();
     sound_.reset();
     for (SDL_Cursor* cursor : cursors_)
         if (cursor != nullptr) SDL_FreeCursor(cursor);
@@ -155,6 +156,17 @@ void SdlHost::Start(WindowEvents& events) {
     Present(true);
 }
 
+void SdlHost::WatchFiles(ChangeWatcher& watcher) {
+    changeEventType_ = SDL_RegisterEvents(1);
+    if (changeEventType_ == static_cast<std::uint32_t>(-1))
+        throw Error(std::string("cannot watch the lesson: ") + SDL_GetError());
+    changeFeed_ = std::make_unique<ChangeFeed>(watcher, [type = changeEventType_] {
+        SDL_Event event{};
+        event.type = type;
+        return SDL_PushEvent(&event) == 1;
+    });
+}
+
 void SdlHost::Step(int maxWaitMs) {
     if (IsClosed()) return;
     PresentIfDrawn();
@@ -165,6 +177,11 @@ void SdlHost::Step(int maxWaitMs) {
         const std::uint64_t due = delayTimer_.Due();
         const int untilTick = due > now ? static_cast<int>(due - now) : 0;
         timeout = timeout < 0 ? untilTick : std::min(timeout, untilTick);
+    }
+    if (changes_.Pending()) {
+        const std::uint64_t now = SDL_GetTicks64();
+        const int untilDue = changes_.Due() > now ? static_cast<int>(changes_.Due() - now) : 0;
+        timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
     if (drawn_) {
         // Events keep coming: still present within a frame.
@@ -180,6 +197,9 @@ void SdlHost::Step(int maxWaitMs) {
         delayTimer_.Ticked(SDL_GetTicks64());
         Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
     }
+    if (!IsClosed() && changes_.IsDue(SDL_GetTicks64())) {
+        Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
+    }
     if (drawn_ && SDL_GetTicks64() >= drawnSince_ + kFrameMs) Present(false);
 }
 
@@ -194,6 +214,10 @@ void SdlHost::PresentIfDrawn() {
 
 void SdlHost::Handle(const SDL_Event& event) {
     WindowEvents& events = dispatch_.Events();
+    if (changeFeed_ && event.type == changeEventType_) {
+        changes_.Add(changeFeed_->Take(), SDL_GetTicks64());
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             // The window manager's close, or SIGINT / SIGTERM: the same orderly end as Alt+X.
@@ -477,6 +501,11 @@ void SdlHost::Inform(const char* kind, const std::string& text, bool isError) {
         // Without a message box the text must still reach the user.
         std::fprintf(stderr, "kinetra: %s\n", MessageLine(text).c_str());
     }
+}
+
+void SdlHost::ShowAuthorNote(const std::string& text) {
+    std::fprintf(stderr, "note %s\n", MessageLine(text).c_str());
+    std::fflush(stderr);
 }
 
 // The system beep is a short tone through the sound layer's mixer; without a sound device

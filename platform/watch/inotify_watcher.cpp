@@ -65,7 +65,7 @@ std::vector<std::string> InotifyWatcher::TakeChanges() {
     return names;
 }
 
-bool InotifyWatcher::WaitForChange(int maxWaitMs) const {
+bool InotifyWatcher::WaitForChange(int maxWaitMs) {
     pollfd waiting{descriptor_, POLLIN, 0};
     return ::poll(&waiting, 1, maxWaitMs) > 0;
 }

@@ -314,6 +314,55 @@ same_picture "$win" "$work/page2-x2.png" "scale 2: a click lands on the button i
 alt_x "$win"
 ends_with_status 0 "scale 2: Alt+X ends the program"
 
+# --- live reload: a saved change shows in the window without any input --------------------
+# The pointer stays outside the window: nothing but the change on disk may redraw it.
+xdotool mousemove 1279 1023
+live_page() {
+    printf '<PAGE ID="1">\r\n<FIRST>\r\n<PAGESETTING WIDTH="320" HEIGHT="200" COLOR="%s" WINSTYLE="fm_frame" FULLSIZE="F">\r\n<TEXT ID="1" X="20" Y="80" WIDTH="280" HEIGHT="40" TEXT="%s\\0">\r\n<RUN>\r\n</RUN>\r\n</PAGE>\r\n' "$1" "$2"
+}
+for version in before after; do
+    mkdir -p "$work/live-$version"
+    printf 'Lektion.txt\r\n' >"$work/live-$version/Start.ini"
+    echo "shot $version.png" >"$work/live-$version/actions"
+done
+live_page 15794160 "Vor dem Speichern" >"$work/live-before/Lektion.txt"
+live_page 8454143 "Nach dem Speichern" >"$work/live-after/Lektion.txt"
+for version in before after; do
+    "$play" --out "$work" --actions "$work/live-$version/actions" "$work/live-$version" >/dev/null
+done
+live=$work/live
+cp -r "$work/live-before" "$live"
+start "$live" --watch "$live"
+win=$(window_of)
+same_picture "$win" "$work/before.png" "--watch: the lesson as it starts"
+cp "$work/live-after/Lektion.txt" "$live/Lektion.txt"
+same_picture "$win" "$work/after.png" "--watch: a saved script shows without pointer or key"
+notes() {
+    grep -c '^note ' "$live.err"
+}
+noted() {
+    [ "$(notes)" = "$1" ]
+}
+screen_changed() {
+    ! screen_is "$1" "$2"
+}
+: >"$live/Lektion.txt"
+wait_until noted 1 && pass "--watch: an emptied script is reported" ||
+    fail "--watch: emptied script: $(cat "$live.err")"
+wait_until screen_changed "$win" "$work/after.png" &&
+    pass "--watch: the error shows in the window" || fail "--watch: no error in the window"
+cp "$work/live-after/Lektion.txt" "$live/Lektion.txt"
+same_picture "$win" "$work/after.png" "--watch: the script back, the page comes back"
+rm "$live/Lektion.txt"
+wait_until noted 2 && pass "--watch: a deleted script is reported" ||
+    fail "--watch: deleted script: $(cat "$live.err")"
+cp "$work/live-after/Lektion.txt" "$live/Lektion.txt"
+same_picture "$win" "$work/after.png" "--watch: the deleted script back, the page comes back"
+grep -v '^note ' "$live.err" | grep -q . && fail "--watch: $(cat "$live.err")" ||
+    pass "--watch: no message box, no other error"
+kill -TERM "$kinetra_pid"
+ends_with_status 0 "--watch: SIGTERM ends the program in order"
+
 # --- the start-up messages ------------------------------------------------------------------
 empty=$work/empty
 mkdir -p "$empty"

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "app/live_reload.h"
 #include "app/main_form.h"
 #include "platform/host/sdl_host.h"
 #include "platform/watch/inotify_watcher.h"
@@ -37,8 +38,6 @@ const char* const kUsage =
 
 constexpr int kStatusBadUsage = 2;
 constexpr std::string_view kStartIniName = "start.ini";
-// How often --watch looks for changed files while the window waits for events.
-constexpr int kWatchPollMs = 250;
 
 // The folder of the running program, where Start.ini is looked for by default.
 std::string ProgramDir(const char* argv0) {
@@ -112,20 +111,16 @@ int main(int argc, char** argv) {
                 std::chrono::system_clock::now().time_since_epoch().count());
             options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
             options.PrintTo = Environment("KINETRA_PRINT_TO");
+            // The watcher outlives the window, whose change feed reads it on a thread.
+            std::unique_ptr<kinetra::InotifyWatcher> watcher;
+            if (watch) {
+                watcher = std::make_unique<kinetra::InotifyWatcher>(
+                    std::vector<std::string>{options.ExecutableDir});
+            }
             kinetra::SdlHost host(options);
             kinetra::TMainForm form(host);
-            if (!watch) {
-                host.Run(form);
-                return;
-            }
-            kinetra::InotifyWatcher watcher({options.ExecutableDir});
-            kinetra::LiveReload reload(form, watcher);
-            host.Start(form);
-            for (;;) {
-                host.Step(kWatchPollMs);
-                if (host.IsClosed()) break;
-                reload.Check();
-            }
+            if (watcher) host.WatchFiles(*watcher);
+            host.Run(form);
         },
         std::cerr);
 }

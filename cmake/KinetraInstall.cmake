@@ -11,7 +11,7 @@ foreach(program kinetra kinetra-play kinetra-lint)
     endif()
 endforeach()
 
-foreach(course demo demo-en)
+foreach(course demo demo-en chords)
     if(EXISTS ${PROJECT_SOURCE_DIR}/lessons/${course})
         install(DIRECTORY ${PROJECT_SOURCE_DIR}/lessons/${course}
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/kinetra/lessons

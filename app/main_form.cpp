@@ -5,6 +5,7 @@
 #include "app/reload_notice.h"
 #include "objects/ram_box.h"
 #include "objects/text_layout.h"
+#include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
@@ -20,6 +21,16 @@ const char* const kScriptMissing =
     "Pfad und Namen der Scriptdatei!";
 
 TMainForm::TMainForm(Host& host) : host_(host) {}
+
+std::string WindowCaption(const std::string& lessonFolder) {
+    std::string folder = lessonFolder;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    const std::size_t slash = folder.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    // "Kinetra", an en dash, the folder's name (a file-system name, so UTF-8).
+    return "Kinetra \x96 " + Utf8ToCp1252(name);
+}
 
 TMainForm::~TMainForm() {
     // A screen still alive writes its variable boxes as it goes, inside the lesson; after
@@ -38,9 +49,11 @@ void TMainForm::FormCreate() {
     MainScreen->Serial = NextSerial;
     NextSerial = 2;
     ScriptLoaded = false;
-    host_.SetCaption("");
 
     std::string exeDir = host_.ExecutableDir();
+    // On Linux the title bar is also what the task bar lists: the window names its lesson
+    // there instead of showing no caption.
+    host_.SetCaption(WindowCaption(exeDir));
     StartIniPath = exeDir + "\\Start.ini";
     // Files written for the lesson (variable files, Start.ini) stay inside its folder.
     SetLessonRoot(exeDir);

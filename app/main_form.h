@@ -75,6 +75,9 @@ class TMainForm : public WindowEvents, public MainWindow {
     std::string reloadProblem_;
 };
 
+// The window's title for a lesson folder (Windows-1252): "Kinetra – FOLDER NAME".
+std::string WindowCaption(const std::string& lessonFolder);
+
 // The texts of the two start-up messages (Windows-1252).
 extern const char* const kStartIniMissing;
 extern const char* const kScriptMissing;

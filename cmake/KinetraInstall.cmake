@@ -24,6 +24,11 @@ configure_file(${desktop_dir}/kinetra.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/kin
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kinetra.desktop ${desktop_dir}/kinetra-open.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# Lessons' start files have a MIME type of their own (shared-mime-info picks it up from here;
+# the Debian package's trigger updates the database).
+install(FILES ${desktop_dir}/kinetra-lesson.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME kinetra.xml)
+
 # The icon: drawn once as SVG, rendered into the bitmap sizes menus ask for.
 set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${desktop_dir}/kinetra.svg DESTINATION ${icon_dir}/scalable/apps)
@@ -72,11 +77,12 @@ set(CPACK_PACKAGE_NAME kinetra)
 set(CPACK_PACKAGE_VENDOR "The Kinetra developers")
 set(CPACK_PACKAGE_CONTACT "Kinetra developers <kinetra@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for scripted, page-based music lessons")
+# One string: a list would reach the control file with ";" between its parts.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kinetra plays scripted, page-based music lessons, such as interval\n"
-    "ear-training, in one window: it shows their pages, runs their commands,\n"
-    "plays their MIDI examples, checks the student's answers and keeps the\n"
-    "scores. A demo course comes with it.")
+    "Kinetra plays scripted, page-based music lessons, such as interval
+ear-training, in one window: it shows their pages, runs their commands,
+plays their MIDI examples, checks the student's answers and keeps the
+scores. A demo course comes with it.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -25,9 +25,9 @@ packages=(
     abcmidi python3-mido
     # test fixtures only: a real encoder for the audio files of the fuzz corpus
     sox
-    # the package: its dependencies (shlibdeps), its checker, the desktop entry's and the
-    # man pages' checkers
-    dpkg-dev lintian desktop-file-utils man-db librsvg2-bin
+    # the package: its dependencies (shlibdeps), its checker, the desktop entry's, the man
+    # pages' and the lesson MIME type's checkers
+    dpkg-dev lintian desktop-file-utils man-db librsvg2-bin shared-mime-info
     # the printer test: a private CUPS server with a queue on a file (its raw queues pass the
     # document through gziptoany, which cups-core-drivers holds)
     cups-daemon cups-client cups-core-drivers

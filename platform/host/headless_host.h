@@ -61,6 +61,7 @@ class HeadlessHost : public Host {
 
     bool IsClosed() const { return dispatch_.IsClosed(); }
     std::uint64_t Now() const { return now_; }
+    const std::string& Caption() const { return caption_; }
 
     gfx::Canvas& WindowCanvas() override;
     int OuterWidth() const override { return client_.Width(); }

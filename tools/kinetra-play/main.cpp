@@ -43,6 +43,13 @@ const char* const kUsage =
     "  shot FILE           save the window's client area as PNG (relative to --out);\n"
     "                      a window 0 pixels wide or high is not saved, a note says so\n"
     "\n"
+    "Environment:\n"
+    "  KINETRA_SOUNDFONT=FILE.sf2  the General MIDI SoundFont --wav renders MIDI with\n"
+    "                              (default /usr/share/sounds/sf2/default-GM.sf2)\n"
+    "  KINETRA_CACHE_MB=N          memory for decoded pictures, in MB (default 64)\n"
+    "  XDG_DATA_HOME, XDG_DATA_DIRS  where the files of a lesson the user cannot write\n"
+    "                              are kept, as for kinetra\n"
+    "\n"
     "Exit status: 0 when the actions ran, whatever the lesson did; 1 when the run failed (a\n"
     "shot or the WAV file cannot be written); 2 for bad usage or a bad action line.\n";
 

@@ -34,7 +34,13 @@ const char* const kUsage =
     "                             print) instead of the default printer\n"
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
     "                             instead of being shown in a message box\n"
-    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's)\n";
+    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's, from\n"
+    "                             GDK_SCALE or the display's DPI / 96)\n"
+    "  KINETRA_SOUNDFONT=FILE.sf2 the General MIDI SoundFont MIDI is played with\n"
+    "                             (default /usr/share/sounds/sf2/default-GM.sf2)\n"
+    "  KINETRA_CACHE_MB=N         memory for decoded pictures, in MB (default 64)\n"
+    "  XDG_DATA_HOME, XDG_DATA_DIRS  where the files of a lesson the user cannot write\n"
+    "                             are kept: $XDG_DATA_HOME/kinetra/LESSON/\n";
 
 constexpr int kStatusBadUsage = 2;
 constexpr std::string_view kStartIniName = "start.ini";

@@ -7,6 +7,7 @@
 #include "objects/text_layout.h"
 #include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
+#include "platform/language/user_language.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
 
@@ -60,7 +61,7 @@ void TMainForm::FormCreate() {
     CalibrateFonts(host_.WindowCanvas());
 
     if (!FileExists(StartIniPath)) {
-        host_.ShowMessage(kStartIniMissing);
+        host_.ShowMessage(Translated(kStartIniMissing));
         return;
     }
     std::string first;
@@ -77,7 +78,7 @@ void TMainForm::FormCreate() {
 
     std::string candidate = exeDir + "\\" + ScriptPath;
     if (!FileExists(candidate)) {
-        host_.ShowMessage(kScriptMissing);
+        host_.ShowMessage(Translated(kScriptMissing));
         return;
     }
     const std::string fileName = SplitPath(candidate);
@@ -178,7 +179,7 @@ void TMainForm::ReloadScript() {
     if (std::none_of(fresh->Lines.begin(), fresh->Lines.end(), [](const std::string& line) {
             return StartsWithIgnoringCase(line, "<PAGE");
         })) {
-        ReloadFailed("The script " + MainScreen->ScriptFileName + " has no page.");
+        ReloadFailed(Translated("The script %1 has no page.", {MainScreen->ScriptFileName}));
         return;
     }
     const int page = MainScreen->CurrentPage;
@@ -242,7 +243,7 @@ bool TMainForm::UsesFile(const std::string& fileName) const {
 
 void TMainForm::WriteStartFile() {
     if (!FileExists(StartIniPath)) {
-        host_.ShowMessage(kStartIniMissing);
+        host_.ShowMessage(Translated(kStartIniMissing));
         return;
     }
     std::vector<std::string> lines = ReadAllLines(StartIniPath);

@@ -2,7 +2,6 @@
 # program that is not built (yet) is simply left out.
 include(GNUInstallDirs)
 
-set(KINETRA_DEMO_DIR ${CMAKE_INSTALL_FULL_DATADIR}/kinetra/lessons/demo)
 set(desktop_dir ${PROJECT_SOURCE_DIR}/desktop)
 
 foreach(program kinetra kinetra-play kinetra-lint)

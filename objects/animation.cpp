@@ -5,6 +5,7 @@
 #include "objects/object_picture.h"
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 
@@ -12,8 +13,8 @@ TAVIObject::TAVIObject(int x, int y, int width, int height, std::string name, in
     : TMainObject(x, y, width, height, std::move(name), id) {
     Kind = ElementKind::Animation;
     if (static_cast<std::int64_t>(width) * height > kMaxBackdropPixels) {
-        throw Error("Die Animation " + Name + " ist zu gro\xDF (" + std::to_string(width) + " x " +
-                    std::to_string(height) + ").");
+        throw Error(Translated("Die Animation %1 ist zu gro\xDF (%2 x %3).",
+                               {Name, std::to_string(width), std::to_string(height)}));
     }
     Backdrop = gfx::Bitmap(width, height);
 }

@@ -12,6 +12,8 @@ packages=(
     libjpeg-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
     # the window and the printer
     libsdl2-dev libcups2-dev zlib1g-dev
+    # the catalogs of the programs' texts (German and English)
+    gettext
     # end-to-end tests of the window and the printer: a virtual X server, a pointer and
     # keyboard driver, a PDF reader
     xvfb x11-utils xdotool poppler-utils

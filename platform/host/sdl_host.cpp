@@ -12,6 +12,7 @@
 #include "platform/files/encoding.h"
 #include "platform/gfx/canvas.h"
 #include "platform/host/window_scale.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 namespace {
@@ -95,7 +96,7 @@ SdlHost::SdlHost(SdlOptions options)
     // A lesson is no full-screen game: the desktop's compositor stays on.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+        throw Error(Translated("cannot open a window: %1", {SDL_GetError()}));
     }
     // SDL falls back to drawing into nothing when there is no desktop; a window nobody can
     // see is no use, unless someone chose that driver on purpose.
@@ -103,8 +104,8 @@ SdlHost::SdlHost(SdlOptions options)
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_Quit();
-        throw Error(
-            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        throw Error(Translated(
+            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
     }
     float displayDpi = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &displayDpi, nullptr) != 0) displayDpi = 0;
@@ -115,7 +116,7 @@ SdlHost::SdlHost(SdlOptions options)
     if (window_ == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
-        throw Error("cannot open a window: " + reason);
+        throw Error(Translated("cannot open a window: %1", {reason}));
     }
     windowId_ = SDL_GetWindowID(window_);
     cursors_[static_cast<int>(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -159,7 +160,7 @@ void SdlHost::Start(WindowEvents& events) {
 void SdlHost::WatchFiles(ChangeWatcher& watcher) {
     changeEventType_ = SDL_RegisterEvents(1);
     if (changeEventType_ == static_cast<std::uint32_t>(-1))
-        throw Error(std::string("cannot watch the lesson: ") + SDL_GetError());
+        throw Error(Translated("cannot watch the lesson: %1", {SDL_GetError()}));
     changeFeed_ = std::make_unique<ChangeFeed>(watcher, [type = changeEventType_] {
         SDL_Event event{};
         event.type = type;

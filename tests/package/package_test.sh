@@ -73,9 +73,14 @@ done
 
 # --- the menu entry's lesson, played as installed ----------------------------------------
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/kinetra.desktop")
-demo=${exec_line#Exec=kinetra }
-[ "$demo" = /usr/share/kinetra/lessons/demo ] && pass "the menu entry starts the demo course" ||
+[ "$exec_line" = "Exec=kinetra --demo" ] && pass "the menu entry starts the demo course" ||
     fail "menu entry: $exec_line"
+demo=/usr/share/kinetra/lessons/demo
+for file in "$demo-en/Start.ini" /usr/share/kinetra/lessons/chords/Start.ini \
+    /usr/share/locale/de/LC_MESSAGES/kinetra.mo /usr/share/locale/en/LC_MESSAGES/kinetra.mo \
+    /usr/share/mime/packages/kinetra.xml; do
+    [ -e "$root$file" ] || fail "not installed: $file"
+done
 export XDG_DATA_DIRS=$root/usr/share
 export XDG_DATA_HOME=$work/home
 log=$("$root/usr/bin/kinetra-play" --seed 1 --out "$work/shots" \

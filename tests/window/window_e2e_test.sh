@@ -46,9 +46,20 @@ wait_until() {
     done
 }
 
+# The program speaks German under a German locale and English under any other; the checks
+# below read its German texts unless they ask for English.
+export KINETRA_LANG=de
+
 # --- the command line, no display needed -----------------------------------------------
-out=$("$kinetra" --help)
-[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [LESSON_DIR | LESSON_DIR/Start.ini]"* ]] && pass "--help" || fail "--help: $out"
+out=$(KINETRA_LANG=en "$kinetra" --help)
+[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]"* ]] &&
+    [[ $out == *KINETRA_SOUNDFONT* && $out == *KINETRA_CACHE_MB* ]] && pass "--help" || fail "--help: $out"
+out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 "$kinetra" --help)
+[[ $out == *"Spielt die Lektion"* && $out == *"--watch    für Autoren"* ]] &&
+    pass "--help in German under a German locale" || fail "German --help: $out"
+out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 "$kinetra" --bogus 2>&1)
+[[ $out == "kinetra: unknown option --bogus"* ]] && pass "English under any other locale" ||
+    fail "French locale: $out"
 out=$("$kinetra" --version)
 [ $? -eq 0 ] && [[ $out =~ ^kinetra\ [0-9]+\.[0-9]+ ]] && pass "--version" || fail "--version: $out"
 echo "not a lesson" >"$work/notes.txt"
@@ -58,12 +69,12 @@ for args in "--bogus" "$work $work" "$work/missing" "$work/notes.txt"; do
     status=$?
     [ $status -eq 2 ] && pass "bad usage '$args' exits 2" || fail "bad usage '$args' exits $status"
 done
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window" 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY KINETRA_LANG=en "$kinetra" "$lessons/window" 2>&1)
 status=$?
 [ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "no display: one line, status 1" ||
     fail "without a display: status $status, '$out'"
 # "Open with" hands over the lesson's Start.ini: it is taken as the lesson, not bad usage.
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window/Start.ini" 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY KINETRA_LANG=en "$kinetra" "$lessons/window/Start.ini" 2>&1)
 status=$?
 [ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "a Start.ini names its lesson" ||
     fail "kinetra Start.ini: status $status, '$out'"
@@ -377,6 +388,12 @@ start "$noscript" "$noscript"
 ends_with_status 0 "without the script the program ends"
 grep -qx 'message Scriptdatei nicht gefunden! Überprüfen Sie in der Datei "Start.ini" den Pfad und Namen der Scriptdatei!' \
     "$noscript.err" && pass "message: script missing" || fail "script missing: $(cat "$noscript.err")"
+
+# The same start-up message, to an English user.
+KINETRA_LANG=en start "$empty" "$empty"
+ends_with_status 0 "English: without Start.ini the program ends"
+grep -qx 'message Start.ini not found!#The Start.ini file must be in the folder of Kinetra.exe!' \
+    "$empty.err" && pass "English: message Start.ini missing" || fail "English: $(cat "$empty.err")"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,12 +1,17 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+
+#include "app/reload_notice.h"
 #include "objects/ram_box.h"
 #include "objects/random_box.h"
 #include "objects/text_layout.h"
+#include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/lesson_folders.h"
 #include "script/attributes.h"
 #include "script/named_files.h"
+#include "platform/language/user_language.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
 
@@ -21,6 +26,16 @@ const char* const kScriptMissing =
     "Pfad und Namen der Scriptdatei!";
 
 TMainForm::TMainForm(Host& host) : host_(host) {}
+
+std::string WindowCaption(const std::string& lessonFolder) {
+    std::string folder = lessonFolder;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    const std::size_t slash = folder.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    // "Kinetra", an en dash, the folder's name (a file-system name, so UTF-8).
+    return "Kinetra \x96 " + Utf8ToCp1252(name);
+}
 
 TMainForm::~TMainForm() {
     // A screen still alive writes its variable boxes as it goes, inside the lesson; after
@@ -57,16 +72,18 @@ void TMainForm::FormCreate() {
     MainScreen->Serial = NextSerial;
     NextSerial = 2;
     ScriptLoaded = false;
-    host_.SetCaption("");
 
     std::string exeDir = host_.ExecutableDir();
+    // On Linux the title bar is also what the task bar lists: the window names its lesson
+    // there instead of showing no caption.
+    host_.SetCaption(WindowCaption(exeDir));
     StartIniPath = exeDir + "\\Start.ini";
     // Files written for the lesson (variable files, Start.ini) stay inside its folder.
     SetLessonRoot(exeDir);
     CalibrateFonts(host_.WindowCanvas());
 
     if (!FileExists(StartIniPath)) {
-        host_.ShowMessage(kStartIniMissing);
+        host_.ShowMessage(Translated(kStartIniMissing));
         return;
     }
     std::string first;
@@ -83,7 +100,7 @@ void TMainForm::FormCreate() {
 
     std::string candidate = exeDir + "\\" + ScriptPath;
     if (!FileExists(candidate)) {
-        host_.ShowMessage(kScriptMissing);
+        host_.ShowMessage(Translated(kScriptMissing));
         return;
     }
     const std::string fileName = SplitPath(candidate);
@@ -143,7 +160,9 @@ void TMainForm::FormKeyUp(int virtualKey, ShiftState shift) {
 }
 
 void TMainForm::RedrawFocusRing() {
-    if (ScriptLoaded && MainScreen && MainScreen->Shown) focus_.DrawRing(*MainScreen);
+    if (!ScriptLoaded || !MainScreen || !MainScreen->Shown) return;
+    focus_.DrawRing(*MainScreen);
+    if (!reloadProblem_.empty()) DrawReloadNotice(host_.WindowCanvas(), reloadProblem_);
 }
 
 void TMainForm::DelayTimerTimer() {
@@ -165,6 +184,12 @@ void TMainForm::FormDestroy() {
     if (recorder_) recorder_->SessionEnded();
 }
 
+void TMainForm::FilesChanged(const std::vector<std::string>& names) {
+    if (std::any_of(names.begin(), names.end(),
+                    [&](const std::string& name) { return UsesFile(name); }))
+        ReloadScript();
+}
+
 void TMainForm::ReloadScript() {
     if (!ScriptLoaded || !MainScreen) return;
     auto fresh = std::make_unique<TScreen>(*this);
@@ -173,17 +198,42 @@ void TMainForm::ReloadScript() {
     try {
         fresh->Read(MainScriptDir_, MainScreen->ScriptFileName);
     } catch (const Error& error) {
-        host_.ShowError(error.what());
+        ReloadFailed(error.what());
+        return;
+    }
+    // An editor empties a file before it writes it anew: a script without pages is one
+    // caught half-saved, not a lesson.
+    if (std::none_of(fresh->Lines.begin(), fresh->Lines.end(), [](const std::string& line) {
+            return StartsWithIgnoringCase(line, "<PAGE");
+        })) {
+        ReloadFailed(Translated("The script %1 has no page.", {MainScreen->ScriptFileName}));
         return;
     }
     const int page = MainScreen->CurrentPage;
     Player_->StopAll();
+    reloadProblem_.clear();
     // The old page writes its variable files as it goes, so the new one reads their values.
     MainScreen = std::move(fresh);
-    MainScreen->ShowPage(MainScreen->HasPage(page) ? page : MainScreen->FirstPage(StartPageOn_));
+    // The rebuilt page's errors reach the author as a failed read does: a message box would
+    // hold up the reloads that mend them.
+    try {
+        MainScreen->ShowPage(MainScreen->HasPage(page) ? page
+                                                       : MainScreen->FirstPage(StartPageOn_));
+    } catch (const Error& error) {
+        reloadProblem_ = error.what();
+        host_.ShowAuthorNote(reloadProblem_);
+    }
     MainScreen->Resize(false);
     MainScreen->Shown = true;
     MainScreen->Draw(false);
+    RedrawFocusRing();
+}
+
+void TMainForm::ReloadFailed(const std::string& text) {
+    if (text == reloadProblem_) return;
+    reloadProblem_ = text;
+    host_.ShowAuthorNote(text);
+    RedrawFocusRing();
 }
 
 namespace {
@@ -251,7 +301,7 @@ bool TMainForm::UsesFile(const std::string& fileName) const {
 
 void TMainForm::WriteStartFile() {
     if (!FileExists(StartIniPath)) {
-        host_.ShowMessage(kStartIniMissing);
+        host_.ShowMessage(Translated(kStartIniMissing));
         return;
     }
     std::vector<std::string> lines = ReadAllLines(StartIniPath);

@@ -3,6 +3,7 @@
 // the window's events; it owns the engine of the main script.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/player_exercises.h"
 #include "app/practice_recorder.h"
@@ -32,11 +33,14 @@ class TMainForm : public WindowEvents, public MainWindow {
     void MouseMove(ShiftState shift, int x, int y) override;
     void DelayTimerTimer() override;
     void WMStopScript(StopMessage message) override;
+    // Live reload: a change of a file the current page uses reloads the script.
+    void FilesChanged(const std::vector<std::string>& names) override;
     void FormDestroy() override;
 
     // For authors who edit the lesson while it plays: reads the script again and builds the
-    // current page anew (the first page when it is gone). A script that cannot be read shows
-    // its error and leaves the page as it was.
+    // current page anew (the first page when it is gone). A script that no longer loads
+    // (gone, unreadable, empty) keeps the page as it was, with the error in a band over it
+    // until a reload succeeds; the author is told of each new such error once.
     void ReloadScript();
     // True when a change of this file (a name without folder) may change what the current
     // page shows: the script, a script box's script or a file one of them names. Variable
@@ -62,15 +66,22 @@ class TMainForm : public WindowEvents, public MainWindow {
     bool ScriptLoaded = false;
 
   private:
-    // After anything that may draw over the page, the keyboard's focus ring is drawn again.
+    // After anything that may draw over the page, what lies over it is drawn again: the
+    // keyboard's focus ring and the band of a reload that failed.
     void RedrawFocusRing();
+    void ReloadFailed(const std::string& text);
 
     Host& host_;
     KeyboardFocus focus_;
     std::unique_ptr<PracticeRecorder> recorder_;
     bool StartPageOn_ = true;
     std::string MainScriptDir_;
+    // Why the last reload failed; empty while the shown page is the script's.
+    std::string reloadProblem_;
 };
+
+// The window's title for a lesson folder (Windows-1252): "Kinetra – FOLDER NAME".
+std::string WindowCaption(const std::string& lessonFolder);
 
 // The texts of the two start-up messages (Windows-1252).
 extern const char* const kStartIniMissing;

@@ -2,7 +2,6 @@
 # program that is not built (yet) is simply left out.
 include(GNUInstallDirs)
 
-set(KINETRA_DEMO_DIR ${CMAKE_INSTALL_FULL_DATADIR}/kinetra/lessons/demo)
 set(desktop_dir ${PROJECT_SOURCE_DIR}/desktop)
 
 foreach(program kinetra kinetra-play kinetra-lint kinetra-report)
@@ -11,7 +10,7 @@ foreach(program kinetra kinetra-play kinetra-lint kinetra-report)
     endif()
 endforeach()
 
-foreach(course demo demo-en)
+foreach(course demo demo-en chords)
     if(EXISTS ${PROJECT_SOURCE_DIR}/lessons/${course})
         install(DIRECTORY ${PROJECT_SOURCE_DIR}/lessons/${course}
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/kinetra/lessons
@@ -23,6 +22,11 @@ endforeach()
 configure_file(${desktop_dir}/kinetra.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/kinetra.desktop @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kinetra.desktop ${desktop_dir}/kinetra-open.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# Lessons' start files have a MIME type of their own (shared-mime-info picks it up from here;
+# the Debian package's trigger updates the database).
+install(FILES ${desktop_dir}/kinetra-lesson.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME kinetra.xml)
 
 # The icon: drawn once as SVG, rendered into the bitmap sizes menus ask for.
 set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
@@ -72,11 +76,12 @@ set(CPACK_PACKAGE_NAME kinetra)
 set(CPACK_PACKAGE_VENDOR "The Kinetra developers")
 set(CPACK_PACKAGE_CONTACT "Kinetra developers <kinetra@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for scripted, page-based music lessons")
+# One string: a list would reach the control file with ";" between its parts.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kinetra plays scripted, page-based music lessons, such as interval\n"
-    "ear-training, in one window: it shows their pages, runs their commands,\n"
-    "plays their MIDI examples, checks the student's answers and keeps the\n"
-    "scores. A demo course comes with it.")
+    "Kinetra plays scripted, page-based music lessons, such as interval
+ear-training, in one window: it shows their pages, runs their commands,
+plays their MIDI examples, checks the student's answers and keeps the
+scores. A demo course comes with it.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -6,6 +6,7 @@
 #include "objects/ram_box.h"
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
+#include "platform/language/user_language.h"
 #include "script/attributes.h"
 #include "script/row_reader.h"
 #include "script/small_functions.h"
@@ -23,9 +24,10 @@ int nestedRuns = 0;
 struct NestedRun {
     NestedRun() {
         if (nestedRuns >= kMaxNestedRuns) {
-            throw Error("Das Script wechselt die Seiten ohne Pause im Kreis (mehr als " +
-                        std::to_string(kMaxNestedRuns) +
-                        " verschachtelte Befehlsfolgen); die Befehlsfolge wurde abgebrochen.");
+            throw Error(
+                Translated("Das Script wechselt die Seiten ohne Pause im Kreis (mehr als %1 "
+                           "verschachtelte Befehlsfolgen); die Befehlsfolge wurde abgebrochen.",
+                           {std::to_string(kMaxNestedRuns)}));
         }
         ++nestedRuns;
     }

@@ -5,6 +5,7 @@
 #include "objects/object_picture.h"
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 
@@ -29,8 +30,8 @@ void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double 
         // object draws nothing from then on.
         tried_ = true;
         if (TooLarge()) {
-            throw Error("Die Animation " + Name + " ist zu gro\xDF (" + std::to_string(Width) +
-                        " x " + std::to_string(Height) + ").");
+            throw Error(Translated("Die Animation %1 ist zu gro\xDF (%2 x %3).",
+                                   {Name, std::to_string(Width), std::to_string(Height)}));
         }
         try {
             // The strip is always a Windows bitmap, whatever its name says.

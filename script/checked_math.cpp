@@ -1,19 +1,20 @@
 #include "script/checked_math.h"
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 
 void RaiseIntOverflow() {
     throw Error(
-        "Integer\xFC"
-        "berlauf");
+        Translated("Integer\xFC"
+                   "berlauf"));
 }
 
 void RaiseRangeError() {
     throw Error(
-        "Fehler bei Bereichspr\xFC"
-        "fung");
+        Translated("Fehler bei Bereichspr\xFC"
+                   "fung"));
 }
 
 }  // namespace kinetra

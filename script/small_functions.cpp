@@ -3,14 +3,16 @@
 #include <limits>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 namespace {
 
 [[noreturn]] void RaiseNotAnInteger(const std::string& text) {
-    throw Error("'" + text +
-                "' ist kein g\xFC"
-                "ltiger Integerwert");
+    throw Error(
+        Translated("'%1' ist kein g\xFC"
+                   "ltiger Integerwert",
+                   {text}));
 }
 
 bool IsDigit(char c) {

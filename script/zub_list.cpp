@@ -1,18 +1,19 @@
 #include "script/zub_list.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 
 void RaiseListIndexError(std::ptrdiff_t index) {
     throw Error(
-        "Listenindex \xFC"
-        "berschreitet das Maximum (" +
-        std::to_string(index) + ")");
+        Translated("Listenindex \xFC"
+                   "berschreitet das Maximum (%1)",
+                   {std::to_string(index)}));
 }
 
 void RaiseNullItemError() {
     throw Error(
-        "Der Liste wurde kein Objekt \xFC"
-        "bergeben");
+        Translated("Der Liste wurde kein Objekt \xFC"
+                   "bergeben"));
 }
 
 }  // namespace kinetra

@@ -12,6 +12,8 @@ packages=(
     libjpeg-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
     # the window and the printer
     libsdl2-dev libcups2-dev zlib1g-dev
+    # the catalogs of the programs' texts (German and English)
+    gettext
     # end-to-end tests of the window and the printer: a virtual X server, a pointer and
     # keyboard driver, a PDF reader
     xvfb x11-utils xdotool poppler-utils
@@ -27,9 +29,9 @@ packages=(
     sox
     # the report test: a real browser renders the report's charts headless
     chromium
-    # the package: its dependencies (shlibdeps), its checker, the desktop entry's and the
-    # man pages' checkers
-    dpkg-dev lintian desktop-file-utils man-db librsvg2-bin
+    # the package: its dependencies (shlibdeps), its checker, the desktop entry's, the man
+    # pages' and the lesson MIME type's checkers
+    dpkg-dev lintian desktop-file-utils man-db librsvg2-bin shared-mime-info
     # the printer test: a private CUPS server with a queue on a file (its raw queues pass the
     # document through gziptoany, which cups-core-drivers holds)
     cups-daemon cups-client cups-core-drivers

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 #include "script/attributes.h"
 #include "script/small_functions.h"
 
@@ -25,7 +26,10 @@ constexpr std::size_t kMaxHexDigits = 8;
 
 // The integer reader's conversion error, for the hexadecimal text as it was converted.
 [[noreturn]] void RaiseNoHexNumber(const std::string& digits) {
-    throw Error("'$" + digits + "' ist kein g\xFCltiger Integerwert");
+    throw Error(
+        Translated("'%1' ist kein g\xFC"
+                   "ltiger Integerwert",
+                   {"$" + digits}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
+#include "platform/language/user_language.h"
 #include "script/small_functions.h"
 #include "svg/line_rest.h"
 
@@ -69,8 +70,8 @@ void TSVG_Grafik::ReadLine(const std::string& line) {
 
 void TSVG_Grafik::CountItem() {
     if (++items_ > kMaxSvgItems) {
-        throw Error("SVG-Datei mit mehr als " + IntToText(kMaxSvgItems) +
-                    " Formen und Stilen: " + FileName);
+        throw Error(Translated("SVG-Datei mit mehr als %1 Formen und Stilen: %2",
+                               {IntToText(kMaxSvgItems), FileName}));
     }
 }
 

@@ -7,6 +7,8 @@
 //   until the new page is presented.
 // BM_PresentFullFrame: presenting the whole 1920 x 1080 client area.
 // BM_PresentUnchanged: presenting when nothing changed (finding that no row differs).
+// BM_SavedScriptToPresent: live reload, from a script saved on disk to the rebuilt page
+//   presented, with no other event (the quiet time an editor's steps get is included).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "bench/window/window_fixture.h"
+#include "platform/watch/inotify_watcher.h"
 
 namespace {
 
@@ -96,6 +99,36 @@ void BM_PresentUnchanged(benchmark::State& state) {
         window->Host().Present(false);
 }
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text lesson with its first page in another colour, as the author saves it.
+std::string ColouredScript(gfx::Color colour) {
+    std::string script = TextPage(1, 2) + TextPage(2, 1);
+    const std::string white = "COLOR=\"16777215\"";
+    script.replace(script.find(white), white.size(), "COLOR=\"" + std::to_string(colour) + "\"");
+    return script;
+}
+
+void BM_SavedScriptToPresent(benchmark::State& state) {
+    auto window = OpenWindow(state);
+    if (!window) return;
+    InotifyWatcher watcher({window->Folder()});
+    window->Host().WatchFiles(watcher);
+    const gfx::Color colours[] = {gfx::RGB(255, 255, 200), gfx::RGB(200, 255, 255)};
+    std::string scripts[2] = {ColouredScript(colours[0]), ColouredScript(colours[1])};
+    const std::string path = window->Folder() + "/Lektion.txt";
+    // A corner of the page that no text covers.
+    constexpr int kCornerX = 2;
+    constexpr int kCornerY = 2;
+    int next = 0;
+    for (auto _ : state) {
+        std::ofstream(path) << scripts[next];
+        while (window->Host().WindowCanvas().GetPixel(kCornerX, kCornerY) != colours[next])
+            window->Host().Step(-1);
+        window->Settle();
+        next = 1 - next;
+    }
+}
+BENCHMARK(BM_SavedScriptToPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

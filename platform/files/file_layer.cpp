@@ -16,6 +16,7 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/lesson_folders.h"
 #include "platform/files/name_folding.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 namespace {
@@ -72,8 +73,9 @@ std::string DisplayName(std::string_view name) {
 }
 
 void RaiseFileError(const char* what, std::string_view name, const std::string& reason) {
-    throw Error("Die Datei \"" + DisplayName(name) + "\" kann nicht " + what + " werden (" +
-                reason + ").");
+    // The reason is one of the layer's own texts or the system's.
+    throw Error(Translated("Die Datei \"%1\" kann nicht %2 werden (%3).",
+                           {DisplayName(name), Translated(what), Translated(reason.c_str())}));
 }
 
 void RaiseSystemFileError(const char* what, std::string_view name) {

@@ -87,12 +87,18 @@ void HeadlessHost::Start(WindowEvents& events) {
 
 void HeadlessHost::Wait(std::uint32_t ms) {
     lookAhead_.Finish();
+    if (watcher_ != nullptr) changes_.Add(watcher_->TakeChanges(), now_);
     const std::uint64_t until = now_ + ms;
     for (;;) {
         const bool closed = dispatch_.IsClosed();
         const std::uint64_t sound = closed ? UINT64_MAX : sound_.NextDueNs() / 1000000;
         const bool tick = !closed && delayTimer_.Runs() && delayTimer_.Due() <= until;
-        if (sound <= until && (!tick || sound <= delayTimer_.Due())) {
+        const bool changed = !closed && changes_.Pending() && changes_.Due() <= until;
+        if (changed && changes_.Due() < sound && (!tick || changes_.Due() <= delayTimer_.Due())) {
+            now_ = std::max(now_, changes_.Due());
+            sound_.AdvanceTo(now_ * 1000000);
+            Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
+        } else if (sound <= until && (!tick || sound <= delayTimer_.Due())) {
             now_ = std::max(now_, sound);
             sound_.FireNext();
         } else if (tick) {
@@ -149,6 +155,10 @@ void HeadlessHost::ShowMessage(const std::string& text) {
 
 void HeadlessHost::ShowError(const std::string& text) {
     Log("error " + MessageLine(text));
+}
+
+void HeadlessHost::ShowAuthorNote(const std::string& text) {
+    Log("note " + MessageLine(text));
 }
 
 void HeadlessHost::Beep() {

@@ -15,6 +15,8 @@
 #include "platform/host/window_events.h"
 #include "platform/print/print_job.h"
 #include "platform/sound/headless_sound.h"
+#include "platform/watch/change_watcher.h"
+#include "platform/watch/settling_changes.h"
 
 namespace kinetra {
 
@@ -47,6 +49,9 @@ class HeadlessHost : public Host {
     void PointerMove(int x, int y);
     void PointerDown(int x, int y, MouseButton button);
     void PointerUp(int x, int y, MouseButton button);
+    // Live reload: from now on each Wait first takes the watcher's changes, which reach the
+    // main window once virtual time has been quiet for a moment (FilesChanged).
+    void WatchFiles(ChangeWatcher& watcher) { watcher_ = &watcher; }
     // The user gives the window a new outer size.
     void UserResize(int outerWidth, int outerHeight);
     // The client area as the user would see it.
@@ -56,6 +61,7 @@ class HeadlessHost : public Host {
 
     bool IsClosed() const { return dispatch_.IsClosed(); }
     std::uint64_t Now() const { return now_; }
+    const std::string& Caption() const { return caption_; }
 
     gfx::Canvas& WindowCanvas() override;
     int OuterWidth() const override { return client_.Width(); }
@@ -68,6 +74,7 @@ class HeadlessHost : public Host {
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowAuthorNote(const std::string& text) override;
     void Beep() override;
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
     // Blocks the window: the delay timer waits, but the sound layer's timers go on, as they
@@ -105,6 +112,8 @@ class HeadlessHost : public Host {
     print::PrintJob printJob_{printed_};
     Cursor cursor_ = Cursor::Arrow;
     DelayTimer delayTimer_;
+    ChangeWatcher* watcher_ = nullptr;
+    SettlingChanges changes_;
     sound::HeadlessSound sound_;
     // The look-ahead decodes nothing by itself: Wait lets it finish first, so that runs
     // repeat exactly whatever the machine's speed.

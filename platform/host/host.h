@@ -53,6 +53,10 @@ class Host : public PlayerHost {
     // How the default error handling shows an error's text, for the few places that must
     // report an error without passing it on (a destructor).
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
+    // A problem the author of a lesson should see while the lesson plays on (a script that
+    // no longer loads after an edit): never a modal box, which would hold up the next
+    // reload. The real window writes it to standard error; the headless host logs it.
+    virtual void ShowAuthorNote(const std::string& /*text*/) {}
     // Blocks the window thread; window events wait meanwhile.
     virtual void Sleep(std::uint32_t ms) = 0;
     // Directory of the executable, where Start.ini is looked for (a file-system path).

@@ -13,6 +13,7 @@
 #include "platform/gfx/canvas.h"
 #include "platform/host/message_panel.h"
 #include "platform/host/window_scale.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 namespace {
@@ -96,7 +97,7 @@ SdlHost::SdlHost(SdlOptions options)
     // A lesson is no full-screen game: the desktop's compositor stays on.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+        throw Error(Translated("cannot open a window: %1", {SDL_GetError()}));
     }
     // SDL falls back to drawing into nothing when there is no desktop; a window nobody can
     // see is no use, unless someone chose that driver on purpose.
@@ -104,8 +105,8 @@ SdlHost::SdlHost(SdlOptions options)
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_Quit();
-        throw Error(
-            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        throw Error(Translated(
+            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
     }
     float displayDpi = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &displayDpi, nullptr) != 0) displayDpi = 0;
@@ -116,7 +117,7 @@ SdlHost::SdlHost(SdlOptions options)
     if (window_ == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
-        throw Error("cannot open a window: " + reason);
+        throw Error(Translated("cannot open a window: %1", {reason}));
     }
     windowId_ = SDL_GetWindowID(window_);
     cursors_[static_cast<int>(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -128,6 +129,7 @@ SdlHost::SdlHost(SdlOptions options)
 }
 
 SdlHost::~SdlHost() {
+    changeFeed_.reset();
     sound_.reset();
     for (SDL_Cursor* cursor : cursors_)
         if (cursor != nullptr) SDL_FreeCursor(cursor);
@@ -156,6 +158,17 @@ void SdlHost::Start(WindowEvents& events) {
     Present(true);
 }
 
+void SdlHost::WatchFiles(ChangeWatcher& watcher) {
+    changeEventType_ = SDL_RegisterEvents(1);
+    if (changeEventType_ == static_cast<std::uint32_t>(-1))
+        throw Error(Translated("cannot watch the lesson: %1", {SDL_GetError()}));
+    changeFeed_ = std::make_unique<ChangeFeed>(watcher, [type = changeEventType_] {
+        SDL_Event event{};
+        event.type = type;
+        return SDL_PushEvent(&event) == 1;
+    });
+}
+
 void SdlHost::Step(int maxWaitMs) {
     if (IsClosed()) return;
     PresentIfDrawn();
@@ -166,6 +179,11 @@ void SdlHost::Step(int maxWaitMs) {
         const std::uint64_t due = delayTimer_.Due();
         const int untilTick = due > now ? static_cast<int>(due - now) : 0;
         timeout = timeout < 0 ? untilTick : std::min(timeout, untilTick);
+    }
+    if (changes_.Pending()) {
+        const std::uint64_t now = SDL_GetTicks64();
+        const int untilDue = changes_.Due() > now ? static_cast<int>(changes_.Due() - now) : 0;
+        timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
     if (drawn_) {
         // Events keep coming: still present within a frame.
@@ -181,6 +199,9 @@ void SdlHost::Step(int maxWaitMs) {
         delayTimer_.Ticked(SDL_GetTicks64());
         Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
     }
+    if (!IsClosed() && changes_.IsDue(SDL_GetTicks64())) {
+        Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
+    }
     if (drawn_ && SDL_GetTicks64() >= drawnSince_ + kFrameMs) Present(false);
 }
 
@@ -195,6 +216,10 @@ void SdlHost::PresentIfDrawn() {
 
 void SdlHost::Handle(const SDL_Event& event) {
     WindowEvents& events = dispatch_.Events();
+    if (changeFeed_ && event.type == changeEventType_) {
+        changes_.Add(changeFeed_->Take(), SDL_GetTicks64());
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             // The window manager's close, or SIGINT / SIGTERM: the same orderly end as Alt+X.
@@ -483,6 +508,11 @@ void SdlHost::Inform(const char* kind, const std::string& text, bool isError) {
             Present(true);
         }
     }
+}
+
+void SdlHost::ShowAuthorNote(const std::string& text) {
+    std::fprintf(stderr, "note %s\n", MessageLine(text).c_str());
+    std::fflush(stderr);
 }
 
 // The system beep is a short tone through the sound layer's mixer; without a sound device

@@ -18,6 +18,8 @@
 #include "platform/print/print_job.h"
 #include "platform/print/printer.h"
 #include "platform/sound/real_sound.h"
+#include "platform/watch/change_feed.h"
+#include "platform/watch/settling_changes.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -55,6 +57,9 @@ class SdlHost : public Host {
     // long as it takes) and no longer than the delay timer's next tick, which it delivers
     // when due. What was drawn is presented before the loop waits.
     void Step(int maxWaitMs);
+    // Live reload: from now on the watcher's changes are window events (FilesChanged),
+    // delivered once the disk has been quiet for a moment, with or without other input.
+    void WatchFiles(ChangeWatcher& watcher);
     // Copies the window canvas to the screen: the rows that changed, or all of it.
     void Present(bool wholeFrame);
     bool IsClosed() const { return dispatch_.IsClosed(); }
@@ -72,6 +77,7 @@ class SdlHost : public Host {
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowAuthorNote(const std::string& text) override;
     void Beep() override;
     sound::SoundOutput& Sound() override;
     std::uint32_t TickCount() const override;
@@ -125,6 +131,10 @@ class SdlHost : public Host {
     bool wholeFramePending_ = true;
     SDL_Surface* lastSurface_ = nullptr;
     DelayTimer delayTimer_;
+    // The watcher's thread posts an event of this type when changes arrive.
+    std::uint32_t changeEventType_ = 0;
+    std::unique_ptr<ChangeFeed> changeFeed_;
+    SettlingChanges changes_;
     print::Printer printer_;
     print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.

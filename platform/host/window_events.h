@@ -2,6 +2,9 @@
 // The window events a host delivers to the main window. The host calls each one through its
 // dispatch, which catches any error leaving the handler and shows it (the default error
 // handling); the message loop then goes on.
+#include <string>
+#include <vector>
+
 #include "platform/host/host.h"
 #include "platform/host/input.h"
 
@@ -21,6 +24,9 @@ class WindowEvents {
     virtual void MouseMove(ShiftState shift, int x, int y) = 0;
     virtual void DelayTimerTimer() = 0;
     virtual void WMStopScript(StopMessage message) = 0;
+    // Files of the watched lesson folder changed on disk (names without folder, each once),
+    // delivered once the disk has been quiet for a moment. Only while files are watched.
+    virtual void FilesChanged(const std::vector<std::string>& names) = 0;
     virtual void FormDestroy() = 0;
 };
 

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra::print {
 namespace {
 
 [[noreturn]] void RaiseZlibError(int code) {
-    throw Error("Die Druckseite kann nicht komprimiert werden (zlib-Fehler " +
-                std::to_string(code) + ")");
+    throw Error(Translated("Die Druckseite kann nicht komprimiert werden (zlib-Fehler %1)",
+                           {std::to_string(code)}));
 }
 
 // PDF numbers in points, with enough digits that 300 DPI pixels land on whole device pixels.

@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra::print {
 
@@ -22,7 +23,8 @@ const char* const kNoPrinter =
 namespace {
 
 [[noreturn]] void RaiseCupsError(const std::string& step) {
-    throw Error("Drucken fehlgeschlagen (" + step + "): " + Utf8ToCp1252(cupsLastErrorString()));
+    throw Error(Translated("Drucken fehlgeschlagen (%1): %2",
+                           {Translated(step.c_str()), Utf8ToCp1252(cupsLastErrorString())}));
 }
 
 using DestPtr = std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)>;
@@ -39,7 +41,7 @@ Printer::Printer(std::string printToFile) : file_(std::move(printToFile)) {}
 
 void Printer::CheckReady() const {
     if (!file_.empty()) return;
-    if (!DefaultDestination()) throw Error(kNoPrinter);
+    if (!DefaultDestination()) throw Error(Translated(kNoPrinter));
 }
 
 void Printer::Take(const gfx::Bitmap& sheet) {
@@ -53,7 +55,7 @@ void Printer::Take(const gfx::Bitmap& sheet) {
 
 void Printer::PrintToCups(const std::string& pdf) const {
     const DestPtr dest = DefaultDestination();
-    if (!dest) throw Error(kNoPrinter);
+    if (!dest) throw Error(Translated(kNoPrinter));
     const std::unique_ptr<cups_dinfo_t, void (*)(cups_dinfo_t*)> info(
         cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()), cupsFreeDestInfo);
     if (!info) RaiseCupsError("Druckerdaten");
@@ -105,8 +107,8 @@ void Printer::PrintToFile(const PdfPage& page) {
 }
 
 void Printer::FailFile() const {
-    throw Error("Die Druckdatei \"" + Utf8ToCp1252(file_) + "\" kann nicht geschrieben werden (" +
-                std::strerror(errno) + ").");
+    throw Error(Translated("Die Druckdatei \"%1\" kann nicht geschrieben werden (%2).",
+                           {Utf8ToCp1252(file_), std::strerror(errno)}));
 }
 
 namespace {

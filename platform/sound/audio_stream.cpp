@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/language/user_language.h"
 #include "platform/sound/media_error.h"
 #include "platform/sound/medium.h"
 
@@ -175,32 +176,29 @@ struct AudioStream::Impl {
         // Non-blocking, so that a pipe cannot hang the window before it is refused.
         const int raw = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (raw < 0)
-            CannotPlay(path,
-                       "Die Datei kann nicht ge\xF6"
-                       "ffnet werden.");
+            CannotPlay(path, Translated("Die Datei kann nicht ge\xF6"
+                                        "ffnet werden."));
         fd.reset(new int(raw));
         struct stat st;
         if (::fstat(raw, &st) != 0 || !S_ISREG(st.st_mode))
-            CannotPlay(path,
-                       "Sie ist keine gew\xF6"
-                       "hnliche Datei.");
+            CannotPlay(path, Translated("Sie ist keine gew\xF6"
+                                        "hnliche Datei."));
         file.reset(sf_open_fd(raw, SFM_READ, &info, SF_FALSE));
         if (!file) CannotPlay(path, sf_strerror(nullptr));
         if (info.samplerate < kMinSourceRate || info.samplerate > kMaxSourceRate) {
-            CannotPlay(path, "Die Abtastrate von " + std::to_string(info.samplerate) +
-                                 " Hz wird nicht unterst\xFC"
-                                 "tzt.");
+            CannotPlay(path, Translated("Die Abtastrate von %1 Hz wird nicht unterst\xFC"
+                                        "tzt.",
+                                        {std::to_string(info.samplerate)}));
         }
         if (info.channels < 1 || info.channels > kMaxSourceChannels) {
-            CannotPlay(path, std::to_string(info.channels) +
-                                 " Kan\xE4"
-                                 "le werden nicht unterst\xFC"
-                                 "tzt.");
+            CannotPlay(path, Translated("%1 Kan\xE4"
+                                        "le werden nicht unterst\xFC"
+                                        "tzt.",
+                                        {std::to_string(info.channels)}));
         }
         if (info.frames < 0)
-            CannotPlay(path,
-                       "Das Audioformat ist ung\xFC"
-                       "ltig.");
+            CannotPlay(path, Translated("Das Audioformat ist ung\xFC"
+                                        "ltig."));
         const __int128 ms = static_cast<__int128>(info.frames) * 1000 / info.samplerate;
         lengthMs = static_cast<std::int32_t>(std::min<__int128>(ms, kMaxLengthMs));
         resampler = std::make_unique<Resampler>(file.get(), info);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 #include "platform/sound/instruments.h"
 #include "platform/sound/medium.h"
 
@@ -42,13 +43,13 @@ class FluidSynth : public Synth {
         synth_ = new_fluid_synth(settings_);
         if (synth_ == nullptr) {
             delete_fluid_settings(settings_);
-            throw Error("FluidSynth: kein Synthesizer");
+            throw Error(Translated("FluidSynth: kein Synthesizer"));
         }
         soundFontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
         if (soundFontId_ == FLUID_FAILED) {
             delete_fluid_synth(synth_);
             delete_fluid_settings(settings_);
-            throw Error("Die SoundFont \"" + soundFont + "\" kann nicht geladen werden.");
+            throw Error(Translated("Die SoundFont \"%1\" kann nicht geladen werden.", {soundFont}));
         }
     }
     ~FluidSynth() override {

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 #include "platform/sound/media_error.h"
 
 namespace kinetra::sound {
@@ -57,12 +58,11 @@ struct Descriptor {
 
 Medium OpenMidi(const std::string& path, int fd, std::int64_t size) {
     if (size > kMaxMidiFileBytes) {
-        CannotPlay(path,
-                   "Die MIDI-Datei ist gr\xF6\xDF"
-                   "er als " +
-                       std::to_string(kMaxMidiFileBytes / (1024 * 1024)) + " MB.");
+        CannotPlay(path, Translated("Die MIDI-Datei ist gr\xF6\xDF"
+                                    "er als %1 MB.",
+                                    {std::to_string(kMaxMidiFileBytes / (1024 * 1024))}));
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0) CannotPlay(path, kCannotOpen);
+    if (::lseek(fd, 0, SEEK_SET) != 0) CannotPlay(path, Translated(kCannotOpen));
     const std::string bytes = ReadStart(fd, static_cast<std::size_t>(kMaxMidiFileBytes));
     Medium medium;
     try {
@@ -79,19 +79,18 @@ Medium OpenMidi(const std::string& path, int fd, std::int64_t size) {
 }  // namespace
 
 void CannotPlay(const std::string& path, const std::string& why) {
-    throw Error("Die Mediendatei \"" + Utf8ToCp1252(path) + "\" kann nicht abgespielt werden. " +
-                why);
+    throw Error(Translated("Die Mediendatei \"%1\" kann nicht abgespielt werden. %2",
+                           {Utf8ToCp1252(path), why}));
 }
 
 Medium OpenMedium(const std::string& path, AudioStream::Feeding feeding) {
     // Non-blocking, so that a pipe cannot hang the window before it is refused.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) CannotPlay(path, kCannotOpen);
+    if (file.fd < 0) CannotPlay(path, Translated(kCannotOpen));
     struct stat st;
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        CannotPlay(path,
-                   "Sie ist keine gew\xF6"
-                   "hnliche Datei.");
+        CannotPlay(path, Translated("Sie ist keine gew\xF6"
+                                    "hnliche Datei."));
     const bool midiMagic = ReadStart(file.fd, 4) == "MThd";
     if (midiMagic || IsMidiName(path)) return OpenMidi(path, file.fd, st.st_size);
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra::sound {
 namespace {
 
-[[noreturn]] void Bad(const std::string& why) {
-    throw Error("Keine lesbare MIDI-Datei: " + why);
+[[noreturn]] void Bad(const char* why) {
+    throw Error(Translated("Keine lesbare MIDI-Datei: %1", {Translated(why)}));
 }
 
 class Bytes {

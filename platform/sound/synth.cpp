@@ -1,6 +1,7 @@
 #include "platform/sound/synth.h"
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra::sound {
 
@@ -8,7 +9,7 @@ SynthLoader::SynthLoader(MakeSynth make, std::function<void(Synth*)> onReady) {
     thread_ = std::thread([this, make = std::move(make), onReady = std::move(onReady)] {
         // No exception leaves this thread: a failure is kept for the owner to read.
         try {
-            if (!make) throw Error("Es ist kein Synthesizer eingebaut.");
+            if (!make) throw Error(Translated("Es ist kein Synthesizer eingebaut."));
             synth_ = make();
             ready_.store(synth_.get(), std::memory_order_release);
             if (onReady) onReady(synth_.get());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 #include "platform/sound/medium.h"
 
 namespace kinetra::sound {
@@ -39,7 +40,7 @@ void Header(std::ofstream& out, std::int64_t frames) {
 }  // namespace
 
 WavWriter::WavWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw Error("Die WAV-Datei \"" + path + "\" kann nicht angelegt werden.");
+    if (!out_) throw Error(Translated("Die WAV-Datei \"%1\" kann nicht angelegt werden.", {path}));
     Header(out_, 0);
 }
 

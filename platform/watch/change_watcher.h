@@ -12,6 +12,8 @@ class ChangeWatcher {
     // The names (without folder) of the files written, moved in or removed since the last
     // call, each once; empty when nothing changed. Never waits.
     virtual std::vector<std::string> TakeChanges() = 0;
+    // Blocks until a change is waiting or maxWaitMs passed; true when one is waiting.
+    virtual bool WaitForChange(int maxWaitMs) = 0;
 };
 
 }  // namespace kinetra

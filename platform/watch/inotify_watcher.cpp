@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 namespace {
@@ -23,13 +24,13 @@ constexpr std::size_t kEventBufferBytes = 64 * 1024;
 InotifyWatcher::InotifyWatcher(const std::vector<std::string>& folders) {
     descriptor_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor_ < 0)
-        throw Error(std::string("Cannot watch the lesson for changes: ") + std::strerror(errno));
+        throw Error(Translated("Cannot watch the lesson for changes: %1", {std::strerror(errno)}));
     for (const std::string& folder : folders) {
         const int watch = ::inotify_add_watch(descriptor_, folder.c_str(), kChangeEvents);
         if (watch < 0) {
             const std::string reason = std::strerror(errno);
             ::close(descriptor_);
-            throw Error("Cannot watch the folder " + folder + " for changes: " + reason);
+            throw Error(Translated("Cannot watch the folder %1 for changes: %2", {folder, reason}));
         }
         folders_[watch] = folder;
     }
@@ -65,7 +66,7 @@ std::vector<std::string> InotifyWatcher::TakeChanges() {
     return names;
 }
 
-bool InotifyWatcher::WaitForChange(int maxWaitMs) const {
+bool InotifyWatcher::WaitForChange(int maxWaitMs) {
     pollfd waiting{descriptor_, POLLIN, 0};
     return ::poll(&waiting, 1, maxWaitMs) > 0;
 }

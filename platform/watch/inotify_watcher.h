@@ -17,8 +17,7 @@ class InotifyWatcher : public ChangeWatcher {
     InotifyWatcher& operator=(const InotifyWatcher&) = delete;
 
     std::vector<std::string> TakeChanges() override;
-    // Blocks until a change is waiting or maxWaitMs passed; true when one is waiting.
-    bool WaitForChange(int maxWaitMs) const;
+    bool WaitForChange(int maxWaitMs) override;
 
   private:
     int descriptor_ = -1;

@@ -1,11 +1,13 @@
 // Live reload: an author edits the lesson while it plays, and a watcher the test triggers
-// reports which files changed.
+// reports which files changed. The changes reach the page through the host's events alone,
+// on virtual time: no pointer or key is involved.
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <functional>
 #include <regex>
 
-#include "app/live_reload.h"
+#include "platform/watch/change_watcher.h"
+#include "platform/watch/settling_changes.h"
 #include "tests/support/headless_lesson.h"
 
 namespace kinetra {
@@ -21,6 +23,7 @@ class FakeWatcher : public ChangeWatcher {
         changes.swap(pending);
         return changes;
     }
+    bool WaitForChange(int /*maxWaitMs*/) override { return !pending.empty(); }
     std::vector<std::string> pending;
 };
 
@@ -59,7 +62,7 @@ class LiveReloadTest : public ::testing::Test {
                          "<VAR NAME=\"Runs\" TYPE=\"I\" VALUE=\"0\" TEXT=\"Durchl\xE4ufe\"/>\r\n");
         WriteScript(kPageOne + PageTwo("") + kPageThree);
         lesson.Start();
-        reload = std::make_unique<LiveReload>(*lesson.form, watcher);
+        lesson.host->WatchFiles(watcher);
         lesson.Click(30, 30);
         ASSERT_EQ(lesson.form->MainScreen->CurrentPage, 2) << lesson.log.str();
     }
@@ -78,14 +81,25 @@ class LiveReloadTest : public ::testing::Test {
         return pages;
     }
 
+    // The watcher reports the name; then virtual time passes until the change has settled.
+    // True when the page was built again.
     bool Changed(const std::string& name) {
+        const std::size_t before = PagesBuilt().size();
         watcher.pending = {name};
-        return reload->Check();
+        lesson.host->Wait(kChangesSettleMs);
+        return PagesBuilt().size() > before;
+    }
+
+    std::size_t Notes() const {
+        std::size_t notes = 0;
+        std::istringstream lines(lesson.log.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" note ") != std::string::npos) ++notes;
+        return notes;
     }
 
     HeadlessLesson lesson;
     FakeWatcher watcher;
-    std::unique_ptr<LiveReload> reload;
 };
 
 TEST_F(LiveReloadTest, AnEditedScriptRebuildsTheSamePageFromTheNewText) {
@@ -102,19 +116,71 @@ TEST_F(LiveReloadTest, APageThatIsGoneGivesTheFirstPage) {
     EXPECT_EQ(lesson.form->MainScreen->CurrentPage, 1);
 }
 
-TEST_F(LiveReloadTest, AScriptThatNoLongerLoadsShowsItsErrorAndKeepsTheLastGoodPage) {
-    std::filesystem::remove(lesson.dir / "Lektion.txt");
-    const TScreen* before = lesson.form->MainScreen.get();
-    ASSERT_TRUE(Changed("Lektion.txt"));
-    EXPECT_NE(lesson.log.str().find(" error "), std::string::npos) << lesson.log.str();
-    EXPECT_EQ(lesson.form->MainScreen.get(), before);
-    EXPECT_EQ(lesson.form->MainScreen->CurrentPage, 2);
+TEST_F(LiveReloadTest, AChangeWaitsUntilTheDiskHasBeenQuietForAMoment) {
+    WriteScript(kPageOne + PageTwo("  <OPEN PAGE=\"3\">\n") + kPageThree);
+    watcher.pending = {"Lektion.txt"};
+    lesson.host->Wait(kChangesSettleMs - 1);
+    // An editor's second step puts the reload back.
+    watcher.pending = {"Lektion.txt"};
+    lesson.host->Wait(kChangesSettleMs - 1);
     EXPECT_EQ(PagesBuilt().size(), 2u);
+    lesson.host->Wait(1);
+    EXPECT_EQ(PagesBuilt().size(), 4u) << lesson.log.str();
+    EXPECT_EQ(lesson.form->MainScreen->CurrentPage, 3);
+}
 
-    // Once the file is back, the next change reloads it.
-    WriteScript(kPageOne + PageTwo("") + kPageThree);
+// The ways a script stops loading while the author edits it: the page stays, the author is
+// told once in a band over it, and the same page comes back when the script loads again.
+TEST_F(LiveReloadTest, AScriptThatNoLongerLoadsKeepsThePageAndComesBackToIt) {
+    struct Case {
+        const char* what;
+        std::function<void(HeadlessLesson&)> breakScript;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"deleted", [](HeadlessLesson& l) { std::filesystem::remove(l.dir / "Lektion.txt"); },
+         "Lektion.txt"},
+        {"emptied", [](HeadlessLesson& l) { l.dir.Write("Lektion.txt", ""); }, "has no page"},
+        {"unreadable",
+         [](HeadlessLesson& l) {
+             std::filesystem::remove(l.dir / "Lektion.txt");
+             std::filesystem::create_directory(l.dir / "Lektion.txt");
+         },
+         "Lektion.txt"},
+    };
+    const gfx::Bitmap& shown = lesson.host->ClientArea();
+    const int below = shown.Height() - 1;
+    const gfx::Color top = shown.GetPixel(1, 1);
+    const gfx::Color bottom = shown.GetPixel(1, below);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TScreen* before = lesson.form->MainScreen.get();
+        const std::size_t notes = Notes();
+        c.breakScript(lesson);
+        EXPECT_FALSE(Changed("Lektion.txt"));
+        EXPECT_FALSE(Changed("Lektion.txt"));  // an editor's second step
+        EXPECT_EQ(lesson.form->MainScreen.get(), before);
+        EXPECT_EQ(lesson.form->MainScreen->CurrentPage, 2);
+        EXPECT_EQ(Notes(), notes + 1) << lesson.log.str();
+        const std::string log = lesson.log.str();
+        EXPECT_NE(log.substr(log.rfind(" note ")).find(c.note), std::string::npos) << log;
+        // The band covers the top of the page, which is otherwise as it was.
+        EXPECT_NE(shown.GetPixel(1, 1), top);
+        EXPECT_EQ(shown.GetPixel(1, below), bottom);
+
+        std::filesystem::remove_all(lesson.dir / "Lektion.txt");
+        WriteScript(kPageOne + PageTwo("") + kPageThree);
+        ASSERT_TRUE(Changed("Lektion.txt"));
+        EXPECT_EQ(PagesBuilt().back(), "1 2");
+        EXPECT_EQ(shown.GetPixel(1, 1), top);
+    }
+}
+
+TEST_F(LiveReloadTest, ARebuiltPageThatFailsIsToldWithoutAMessageBox) {
+    WriteScript(kPageOne + PageTwo("  <DELAY WAIT=\"1.5\">\n") + kPageThree);
     ASSERT_TRUE(Changed("Lektion.txt"));
-    EXPECT_EQ(PagesBuilt().back(), "1 2");
+    EXPECT_EQ(Notes(), 1u) << lesson.log.str();
+    EXPECT_EQ(lesson.log.str().find(" error "), std::string::npos) << lesson.log.str();
 }
 
 TEST_F(LiveReloadTest, TheVariableFilesKeepTheirValuesOverAReload) {
@@ -142,8 +208,7 @@ TEST_F(LiveReloadTest, OnlyFilesTheCurrentPageUsesReload) {
         EXPECT_EQ(lesson.form->UsesFile(c.name), c.reloads) << c.name;
     }
     watcher.pending = {"Notizen.txt", "Punkte.txt"};
-    EXPECT_FALSE(reload->Check());
-    EXPECT_FALSE(reload->Check());  // nothing pending
+    lesson.host->Wait(kChangesSettleMs);
     EXPECT_EQ(PagesBuilt().size(), 2u);
 }
 

@@ -66,6 +66,28 @@ TEST(Startup, FirstLineChoosesScriptAndStartPage) {
     }
 }
 
+TEST(Startup, TheWindowIsTitledWithTheLessonFolder) {
+    HeadlessLesson lesson;
+    lesson.dir.Write("Start.ini", "Lektion.txt\r\n");
+    lesson.dir.Write("Lektion.txt", kTwoPages);
+    lesson.Start();
+    const std::string folder = std::filesystem::path(lesson.dir.Path()).filename().string();
+    EXPECT_EQ(Cp1252ToUtf8(lesson.host->Caption()), "Kinetra \u2013 " + folder);
+
+    struct Case {
+        const char* folder;
+        const char* caption;  // UTF-8
+    };
+    const Case cases[] = {
+        {"/usr/share/kinetra/lessons/demo-en", "Kinetra \u2013 demo-en"},
+        {"/home/anna/H\u00f6rtraining/", "Kinetra \u2013 H\u00f6rtraining"},
+        {"C:\\Kurse\\Akkorde", "Kinetra \u2013 Akkorde"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp1252ToUtf8(WindowCaption(c.folder)), c.caption) << c.folder;
+    }
+}
+
 TEST(Startup, AnAbsoluteScriptPathIsStillJoinedToTheLessonFolder) {
     HeadlessLesson lesson;
     const std::string script = lesson.dir.Write("lesson.txt", kTwoPages);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/error.h"
+#include "platform/watch/settling_changes.h"
 
 namespace kinetra {
 namespace {
@@ -31,6 +32,7 @@ struct ScriptedEvents : WindowEvents {
         stops.push_back(m.Serial);
         if (m.IsMain) host.Close();
     }
+    void FilesChanged(const std::vector<std::string>& names) override { changed.push_back(names); }
     void FormDestroy() override { destroyed = true; }
 
     void Run(const std::function<void()>& f) {
@@ -40,6 +42,7 @@ struct ScriptedEvents : WindowEvents {
     std::function<void()> onCreate, onShow, onTick;
     std::vector<std::uint64_t> ticks;
     std::vector<int> stops;
+    std::vector<std::vector<std::string>> changed;
     bool destroyed = false;
 };
 
@@ -48,6 +51,33 @@ struct HostFixture : ::testing::Test {
     HeadlessHost host{HeadlessOptions{}, log};
     ScriptedEvents events{host};
 };
+
+// A watcher whose changes the test sets.
+struct SetWatcher : ChangeWatcher {
+    std::vector<std::string> TakeChanges() override {
+        std::vector<std::string> names;
+        names.swap(pending);
+        return names;
+    }
+    bool WaitForChange(int) override { return !pending.empty(); }
+    std::vector<std::string> pending;
+};
+
+TEST_F(HostFixture, WatchedChangesArriveAsOneEventOnceTheyHaveSettled) {
+    SetWatcher watcher;
+    host.WatchFiles(watcher);
+    host.Start(events);
+    watcher.pending = {"b.txt", "a.txt"};
+    host.Wait(kChangesSettleMs / 2);
+    watcher.pending = {"a.txt"};
+    host.Wait(kChangesSettleMs - 1);
+    EXPECT_TRUE(events.changed.empty());
+    host.Wait(1);
+    ASSERT_EQ(events.changed.size(), 1u);
+    EXPECT_EQ(events.changed[0], (std::vector<std::string>{"a.txt", "b.txt"}));
+    host.Wait(10 * kChangesSettleMs);
+    EXPECT_EQ(events.changed.size(), 1u);
+}
 
 TEST_F(HostFixture, DelayTimerRestartsOnlyForAChangedIntervalOrWhenEnabledAgain) {
     events.onCreate = [&] { host.SetDelayTimer(200, true); };

@@ -34,6 +34,9 @@ deb=$(ls "$build"/kinetra_*.deb 2>/dev/null | head -1)
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *fluid-soundfont-gm* && $depends == *libsdl2* && $depends == *libc6* ]] &&
     pass "dependencies computed, SoundFont among them" || fail "Depends: $depends"
+description=$(dpkg-deb -f "$deb" Description)
+grep -q '^ *;' <<<"$description" && fail "Description lines start with ';': $description" ||
+    pass "the Description's lines are plain text"
 lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
 grep -q '^E: ' "$work/lintian.log" && fail "lintian errors: $(grep '^E: ' "$work/lintian.log")" ||
     pass "lintian reports no error"
@@ -53,6 +56,15 @@ for entry in "$root"/usr/share/applications/*.desktop; do
     out=$(desktop-file-validate "$entry" 2>&1)
     [ -z "$out" ] && pass "$(basename "$entry") is valid" || fail "$(basename "$entry"): $out"
 done
+mime_types=$(grep '^MimeType=' "$root/usr/share/applications/kinetra-open.desktop")
+[ "$mime_types" = "MimeType=application/x-kinetra-lesson;" ] &&
+    pass "\"Open with\" offers Kinetra for lessons only" || fail "kinetra-open: $mime_types"
+# The lesson type, as the desktop's database builds it from the installed package file.
+cp -r "$root/usr/share/mime" "$work/mime"
+update-mime-database "$work/mime" >/dev/null 2>&1
+grep -qx '80:application/x-kinetra-lesson:start.ini' "$work/mime/globs2" &&
+    pass "a Start.ini of any case is a Kinetra lesson" ||
+    fail "MIME globs: $(cat "$work/mime/globs2" 2>&1)"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$out" ] && pass "$(basename "$page") renders without warning" ||
@@ -61,9 +73,14 @@ done
 
 # --- the menu entry's lesson, played as installed ----------------------------------------
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/kinetra.desktop")
-demo=${exec_line#Exec=kinetra }
-[ "$demo" = /usr/share/kinetra/lessons/demo ] && pass "the menu entry starts the demo course" ||
+[ "$exec_line" = "Exec=kinetra --demo" ] && pass "the menu entry starts the demo course" ||
     fail "menu entry: $exec_line"
+demo=/usr/share/kinetra/lessons/demo
+for file in "$demo-en/Start.ini" /usr/share/kinetra/lessons/chords/Start.ini \
+    /usr/share/locale/de/LC_MESSAGES/kinetra.mo /usr/share/locale/en/LC_MESSAGES/kinetra.mo \
+    /usr/share/mime/packages/kinetra.xml; do
+    [ -e "$root$file" ] || fail "not installed: $file"
+done
 export XDG_DATA_DIRS=$root/usr/share
 export XDG_DATA_HOME=$work/home
 log=$("$root/usr/bin/kinetra-play" --seed 1 --out "$work/shots" \

@@ -46,9 +46,20 @@ wait_until() {
     done
 }
 
+# The program speaks German under a German locale and English under any other; the checks
+# below read its German texts unless they ask for English.
+export KINETRA_LANG=de
+
 # --- the command line, no display needed -----------------------------------------------
-out=$("$kinetra" --help)
-[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [LESSON_DIR | LESSON_DIR/Start.ini]"* ]] && pass "--help" || fail "--help: $out"
+out=$(KINETRA_LANG=en "$kinetra" --help)
+[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]"* ]] &&
+    [[ $out == *KINETRA_SOUNDFONT* && $out == *KINETRA_CACHE_MB* ]] && pass "--help" || fail "--help: $out"
+out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 "$kinetra" --help)
+[[ $out == *"Spielt die Lektion"* && $out == *"--watch    für Autoren"* ]] &&
+    pass "--help in German under a German locale" || fail "German --help: $out"
+out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 "$kinetra" --bogus 2>&1)
+[[ $out == "kinetra: unknown option --bogus"* ]] && pass "English under any other locale" ||
+    fail "French locale: $out"
 out=$("$kinetra" --version)
 [ $? -eq 0 ] && [[ $out =~ ^kinetra\ [0-9]+\.[0-9]+ ]] && pass "--version" || fail "--version: $out"
 echo "not a lesson" >"$work/notes.txt"
@@ -58,12 +69,12 @@ for args in "--bogus" "$work $work" "$work/missing" "$work/notes.txt"; do
     status=$?
     [ $status -eq 2 ] && pass "bad usage '$args' exits 2" || fail "bad usage '$args' exits $status"
 done
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window" 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY KINETRA_LANG=en "$kinetra" "$lessons/window" 2>&1)
 status=$?
 [ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "no display: one line, status 1" ||
     fail "without a display: status $status, '$out'"
 # "Open with" hands over the lesson's Start.ini: it is taken as the lesson, not bad usage.
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kinetra" "$lessons/window/Start.ini" 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY KINETRA_LANG=en "$kinetra" "$lessons/window/Start.ini" 2>&1)
 status=$?
 [ $status -eq 1 ] && [[ $out == *"no display"* ]] && pass "a Start.ini names its lesson" ||
     fail "kinetra Start.ini: status $status, '$out'"
@@ -314,6 +325,55 @@ same_picture "$win" "$work/page2-x2.png" "scale 2: a click lands on the button i
 alt_x "$win"
 ends_with_status 0 "scale 2: Alt+X ends the program"
 
+# --- live reload: a saved change shows in the window without any input --------------------
+# The pointer stays outside the window: nothing but the change on disk may redraw it.
+xdotool mousemove 1279 1023
+live_page() {
+    printf '<PAGE ID="1">\r\n<FIRST>\r\n<PAGESETTING WIDTH="320" HEIGHT="200" COLOR="%s" WINSTYLE="fm_frame" FULLSIZE="F">\r\n<TEXT ID="1" X="20" Y="80" WIDTH="280" HEIGHT="40" TEXT="%s\\0">\r\n<RUN>\r\n</RUN>\r\n</PAGE>\r\n' "$1" "$2"
+}
+for version in before after; do
+    mkdir -p "$work/live-$version"
+    printf 'Lektion.txt\r\n' >"$work/live-$version/Start.ini"
+    echo "shot $version.png" >"$work/live-$version/actions"
+done
+live_page 15794160 "Vor dem Speichern" >"$work/live-before/Lektion.txt"
+live_page 8454143 "Nach dem Speichern" >"$work/live-after/Lektion.txt"
+for version in before after; do
+    "$play" --out "$work" --actions "$work/live-$version/actions" "$work/live-$version" >/dev/null
+done
+live=$work/live
+cp -r "$work/live-before" "$live"
+start "$live" --watch "$live"
+win=$(window_of)
+same_picture "$win" "$work/before.png" "--watch: the lesson as it starts"
+cp "$work/live-after/Lektion.txt" "$live/Lektion.txt"
+same_picture "$win" "$work/after.png" "--watch: a saved script shows without pointer or key"
+notes() {
+    grep -c '^note ' "$live.err"
+}
+noted() {
+    [ "$(notes)" = "$1" ]
+}
+screen_changed() {
+    ! screen_is "$1" "$2"
+}
+: >"$live/Lektion.txt"
+wait_until noted 1 && pass "--watch: an emptied script is reported" ||
+    fail "--watch: emptied script: $(cat "$live.err")"
+wait_until screen_changed "$win" "$work/after.png" &&
+    pass "--watch: the error shows in the window" || fail "--watch: no error in the window"
+cp "$work/live-after/Lektion.txt" "$live/Lektion.txt"
+same_picture "$win" "$work/after.png" "--watch: the script back, the page comes back"
+rm "$live/Lektion.txt"
+wait_until noted 2 && pass "--watch: a deleted script is reported" ||
+    fail "--watch: deleted script: $(cat "$live.err")"
+cp "$work/live-after/Lektion.txt" "$live/Lektion.txt"
+same_picture "$win" "$work/after.png" "--watch: the deleted script back, the page comes back"
+grep -v '^note ' "$live.err" | grep -q . && fail "--watch: $(cat "$live.err")" ||
+    pass "--watch: no message box, no other error"
+kill -TERM "$kinetra_pid"
+ends_with_status 0 "--watch: SIGTERM ends the program in order"
+
 # --- the start-up messages ------------------------------------------------------------------
 empty=$work/empty
 mkdir -p "$empty"
@@ -328,6 +388,12 @@ start "$noscript" "$noscript"
 ends_with_status 0 "without the script the program ends"
 grep -qx 'message Scriptdatei nicht gefunden! Überprüfen Sie in der Datei "Start.ini" den Pfad und Namen der Scriptdatei!' \
     "$noscript.err" && pass "message: script missing" || fail "script missing: $(cat "$noscript.err")"
+
+# The same start-up message, to an English user.
+KINETRA_LANG=en start "$empty" "$empty"
+ends_with_status 0 "English: without Start.ini the program ends"
+grep -qx 'message Start.ini not found!#The Start.ini file must be in the folder of Kinetra.exe!' \
+    "$empty.err" && pass "English: message Start.ini missing" || fail "English: $(cat "$empty.err")"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,8 +1,11 @@
 // kinetra-lint: reports the problems of a lesson, one a line, in the form editors and CI read.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 #include "tools/kinetra-lint/lint.h"
 
 namespace {
@@ -21,8 +24,12 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The findings themselves are not translated yet; the usage and the errors of the
+    // readers the checker runs follow the locale.
+    kinetra::UseLanguage(kinetra::LanguageOf(std::getenv("KINETRA_LANG"), std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
-        std::fputs(kUsage, stderr);
+        std::fputs(kinetra::Cp1252ToUtf8(kinetra::Translated(kUsage)).c_str(), stderr);
         return kBadUsage;
     }
     try {

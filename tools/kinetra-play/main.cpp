@@ -8,13 +8,15 @@
 #include <new>
 #include <string>
 
+#include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 #include "tools/kinetra-play/play.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: kinetra-play [--actions FILE] [--screen WxH] [--out DIR] [--wav FILE] [--seed N]\n"
-    "                    [--record FILE [--record-start TIME]] LESSON_DIR\n"
+    "                    [--record FILE [--record-start TIME]] [--lang de|en] LESSON_DIR\n"
     "\n"
     "Starts the lesson whose Start.ini lies in LESSON_DIR as the program does, on a virtual\n"
     "clock, runs the actions (from FILE or standard input), then closes the window.\n"
@@ -32,6 +34,8 @@ const char* const kUsage =
     "                  in FILE, appending; without it a headless run records nothing\n"
     "  --record-start TIME  the record's time at the start of the virtual clock, as\n"
     "                  2024-03-04T17:30:00+01:00 (default: now), so records repeat\n"
+    "  --lang de|en    the language of the lesson's messages and errors in the log\n"
+    "                  (default: KINETRA_LANG, else German, whatever the locale)\n"
     "\n"
     "Actions, one a line; blank lines and lines starting with # are ignored. Coordinates are\n"
     "client pixels; BUTTON is left (default), right or middle.\n"
@@ -47,6 +51,14 @@ const char* const kUsage =
     "  shot FILE           save the window's client area as PNG (relative to --out);\n"
     "                      a window 0 pixels wide or high is not saved, a note says so\n"
     "\n"
+    "Environment:\n"
+    "  KINETRA_LANG=de|en          the log's language, when --lang is not given\n"
+    "  KINETRA_SOUNDFONT=FILE.sf2  the General MIDI SoundFont --wav renders MIDI with\n"
+    "                              (default /usr/share/sounds/sf2/default-GM.sf2)\n"
+    "  KINETRA_CACHE_MB=N          memory for decoded pictures, in MB (default 64)\n"
+    "  XDG_DATA_HOME, XDG_DATA_DIRS  where the files of a lesson the user cannot write\n"
+    "                              are kept, as for kinetra\n"
+    "\n"
     "Exit status: 0 when the actions ran, whatever the lesson did; 1 when the run failed (a\n"
     "shot or the WAV file cannot be written); 2 for bad usage or a bad action line.\n";
 
@@ -54,11 +66,25 @@ constexpr int kStatusRunFailed = 1;
 constexpr int kStatusBadUsage = 2;
 
 struct BadUsage {
-    std::string Text;
+    std::string Text;  // Windows-1252
 };
 
+// The programs' texts are Windows-1252; the terminal takes UTF-8.
+std::string Utf8(const std::string& text) {
+    return kinetra::Cp1252ToUtf8(text);
+}
+
+// The log is a public interface that tests compare: its messages keep the lesson player's
+// German unless asked for English, whatever the user's locale.
+kinetra::Language LogLanguage(const std::string& chosen) {
+    const char* setting = chosen.empty() ? std::getenv("KINETRA_LANG") : chosen.c_str();
+    if (setting == nullptr || *setting == '\0') return kinetra::Language::German;
+    return kinetra::LanguageOf(setting, nullptr, nullptr, nullptr);
+}
+
 std::string Value(int& i, int argc, char** argv) {
-    if (i + 1 >= argc) throw BadUsage{std::string(argv[i]) + " needs a value"};
+    if (i + 1 >= argc)
+        throw BadUsage{kinetra::Translated("%1 needs a value", {kinetra::Utf8ToCp1252(argv[i])})};
     return argv[++i];
 }
 
@@ -67,7 +93,8 @@ void ParseScreen(const std::string& text, kinetra::PlayOptions& options) {
     char x = 0, rest = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w <= 0 ||
         h <= 0 || w > 16384 || h > 16384) {
-        throw BadUsage{"--screen wants WxH, e.g. 1024x768, not '" + text + "'"};
+        throw BadUsage{kinetra::Translated("--screen wants WxH, e.g. 1024x768, not '%1'",
+                                           {kinetra::Utf8ToCp1252(text)})};
     }
     options.ScreenWidth = w;
     options.ScreenHeight = h;
@@ -82,7 +109,8 @@ std::uint64_t ParseSeed(const std::string& text) {
         used = 0;
     }
     if (used == 0 || used != text.size() || text[0] == '-') {
-        throw BadUsage{"--seed wants a whole number, not '" + text + "'"};
+        throw BadUsage{kinetra::Translated("--seed wants a whole number, not '%1'",
+                                           {kinetra::Utf8ToCp1252(text)})};
     }
     return seed;
 }
@@ -90,6 +118,10 @@ std::uint64_t ParseSeed(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What the program itself says follows the user's locale.
+    kinetra::UseLanguage(kinetra::LanguageOf(nullptr, std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    std::string logLanguage;
     // Over a file-size limit a write then fails with EFBIG, which the file layer reports,
     // instead of the signal ending the program with the lesson's data unsaved.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -101,7 +133,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--help" || arg == "-h") {
-                std::cout << kUsage;
+                std::cout << Utf8(kinetra::Translated(kUsage));
                 return 0;
             } else if (arg == "--actions") {
                 actionsFile = Value(i, argc, argv);
@@ -117,29 +149,39 @@ int main(int argc, char** argv) {
                 options.RecordStart = Value(i, argc, argv);
             } else if (arg == "--wav") {
                 options.WavFile = Value(i, argc, argv);
+            } else if (arg == "--lang") {
+                logLanguage = Value(i, argc, argv);
+                if (logLanguage != "de" && logLanguage != "en")
+                    throw BadUsage{kinetra::Translated("--lang wants de or en, not '%1'",
+                                                       {kinetra::Utf8ToCp1252(logLanguage)})};
             } else if (arg.starts_with("-") && arg != "-") {
-                throw BadUsage{"unknown option " + arg};
+                throw BadUsage{
+                    kinetra::Translated("unknown option %1", {kinetra::Utf8ToCp1252(arg)})};
             } else if (options.LessonDir.empty()) {
                 options.LessonDir = arg;
             } else {
-                throw BadUsage{"only one LESSON_DIR, please"};
+                throw BadUsage{kinetra::Translated("only one LESSON_DIR, please")};
             }
         }
-        if (options.LessonDir.empty()) throw BadUsage{"LESSON_DIR is missing"};
+        if (options.LessonDir.empty()) throw BadUsage{kinetra::Translated("LESSON_DIR is missing")};
         if (!options.RecordStart.empty() && options.RecordFile.empty())
-            throw BadUsage{"--record-start needs --record FILE"};
+            throw BadUsage{kinetra::Translated("--record-start needs --record FILE")};
 
         std::vector<kinetra::Action> actions;
         if (actionsFile.empty()) {
             actions = kinetra::ParseActions(std::cin);
         } else {
             std::ifstream file(actionsFile, std::ios::binary);
-            if (!file) throw BadUsage{"cannot read the actions file " + actionsFile};
+            if (!file)
+                throw BadUsage{kinetra::Translated("cannot read the actions file %1",
+                                                   {kinetra::Utf8ToCp1252(actionsFile)})};
             actions = kinetra::ParseActions(file);
         }
+        kinetra::UseLanguage(LogLanguage(logLanguage));
         kinetra::Play(options, actions, std::cout);
     } catch (const BadUsage& error) {
-        std::cerr << "kinetra-play: " << error.Text << "\n\n" << kUsage;
+        std::cerr << "kinetra-play: " << Utf8(error.Text) << "\n\n"
+                  << Utf8(kinetra::Translated(kUsage));
         return kStatusBadUsage;
     } catch (const kinetra::UsageError& error) {
         std::cerr << "kinetra-play: " << error.what() << '\n';

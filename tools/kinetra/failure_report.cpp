@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 namespace {
@@ -28,11 +29,11 @@ int RunReportingFailure(const std::function<void()>& run, std::ostream& err) {
     } catch (const Error& error) {
         reason = Cp1252ToUtf8(error.what());
     } catch (const std::bad_alloc&) {
-        reason = "out of memory";
+        reason = Cp1252ToUtf8(Translated("out of memory"));
     } catch (const std::exception& error) {
         reason = error.what();
     } catch (...) {
-        reason = "an unknown failure";
+        reason = Cp1252ToUtf8(Translated("an unknown failure"));
     }
     err << "kinetra: " << OneLine(reason) << '\n' << std::flush;
     return kStatusFailed;

@@ -7,25 +7,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "app/live_reload.h"
 #include "app/main_form.h"
+#include "platform/files/encoding.h"
 #include "platform/host/sdl_host.h"
 #include "platform/record/practice_file.h"
+#include "platform/language/user_language.h"
 #include "platform/watch/inotify_watcher.h"
+#include "tools/kinetra/demo_course.h"
 #include "tools/kinetra/failure_report.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: kinetra [--watch] [LESSON_DIR | LESSON_DIR/Start.ini]\n"
+    "usage: kinetra [--watch] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]\n"
     "\n"
     "Plays the lesson whose script Start.ini names, in a window. Start.ini lies beside the\n"
     "kinetra program, or in LESSON_DIR when one is given. Alt+X ends the program.\n"
     "\n"
     "  --watch    for authors: when the script, a script box's script or a file the\n"
     "             page uses changes on disk, the page is built again from it\n"
+    "  --demo     play the demo course (in German under a German locale, else in\n"
+    "             English), as the menu entry does\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -34,15 +40,20 @@ const char* const kUsage =
     "                             print) instead of the default printer\n"
     "  KINETRA_MESSAGES=stderr    messages and errors are written to standard error\n"
     "                             instead of being shown in a message box\n"
-    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's)\n"
+    "  KINETRA_SCALE=FACTOR       window scale factor (default: the desktop's, from\n"
+    "                             GDK_SCALE or the display's DPI / 96)\n"
+    "  KINETRA_SOUNDFONT=FILE.sf2 the General MIDI SoundFont MIDI is played with\n"
+    "                             (default /usr/share/sounds/sf2/default-GM.sf2)\n"
+    "  KINETRA_CACHE_MB=N         memory for decoded pictures, in MB (default 64)\n"
+    "  KINETRA_LANG=de|en         the program's language (default: the locale's)\n"
+    "  XDG_DATA_HOME, XDG_DATA_DIRS  where the files of a lesson the user cannot write\n"
+    "                             are kept: $XDG_DATA_HOME/kinetra/LESSON/\n"
     "\n"
     "What the student practises is recorded in practice.jsonl beside the lesson's\n"
     "variable files (see kinetra-report).\n";
 
 constexpr int kStatusBadUsage = 2;
 constexpr std::string_view kStartIniName = "start.ini";
-// How often --watch looks for changed files while the window waits for events.
-constexpr int kWatchPollMs = 250;
 
 // The folder of the running program, where Start.ini is looked for by default.
 std::string ProgramDir(const char* argv0) {
@@ -62,6 +73,11 @@ bool IsStartIni(const std::filesystem::path& path) {
     return name == kStartIniName;
 }
 
+// The programs' texts are Windows-1252; the terminal takes UTF-8.
+std::string Utf8(const std::string& text) {
+    return kinetra::Cp1252ToUtf8(text);
+}
+
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
@@ -70,6 +86,10 @@ std::string Environment(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const kinetra::Language language =
+        kinetra::LanguageOf(std::getenv("KINETRA_LANG"), std::getenv("LC_ALL"),
+                            std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    kinetra::UseLanguage(language);
     // Over a file-size limit a write then fails with EFBIG, which the file layer reports,
     // instead of the signal ending the program with the lesson's data unsaved.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -78,7 +98,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << Utf8(kinetra::Translated(kUsage));
             return 0;
         }
         if (arg == "--version") {
@@ -89,12 +109,18 @@ int main(int argc, char** argv) {
             watch = true;
             continue;
         }
+        if (arg == "--demo" && lessonDir.empty()) {
+            lessonDir = kinetra::DemoCourse(language, KINETRA_DEMO_COURSE);
+            continue;
+        }
         if (arg.starts_with("-") || !lessonDir.empty()) {
             std::cerr << "kinetra: "
-                      << (arg.starts_with("-") ? "unknown option " + arg
-                                               : std::string("only one LESSON_DIR, please"))
+                      << Utf8(arg.starts_with("-") && arg != "--demo"
+                                  ? kinetra::Translated("unknown option %1",
+                                                        {kinetra::Utf8ToCp1252(arg)})
+                                  : kinetra::Translated("only one LESSON_DIR, please"))
                       << "\n\n"
-                      << kUsage;
+                      << Utf8(kinetra::Translated(kUsage));
             return kStatusBadUsage;
         }
         lessonDir = arg;
@@ -104,7 +130,10 @@ int main(int argc, char** argv) {
     }
     std::error_code notAFolder;
     if (!lessonDir.empty() && !std::filesystem::is_directory(lessonDir, notAFolder)) {
-        std::cerr << "kinetra: " << lessonDir << " is neither a folder nor a lesson's Start.ini\n";
+        std::cerr << "kinetra: "
+                  << Utf8(kinetra::Translated("%1 is neither a folder nor a lesson's Start.ini",
+                                              {kinetra::Utf8ToCp1252(lessonDir)}))
+                  << '\n';
         return kStatusBadUsage;
     }
 
@@ -116,23 +145,19 @@ int main(int argc, char** argv) {
                 std::chrono::system_clock::now().time_since_epoch().count());
             options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
             options.PrintTo = Environment("KINETRA_PRINT_TO");
+            // The watcher outlives the window, whose change feed reads it on a thread.
+            std::unique_ptr<kinetra::InotifyWatcher> watcher;
+            if (watch) {
+                watcher = std::make_unique<kinetra::InotifyWatcher>(
+                    std::vector<std::string>{options.ExecutableDir});
+            }
             kinetra::SdlHost host(options);
             kinetra::PracticeFile record(
                 kinetra::PracticeFileOptions{std::string("kinetra ") + KINETRA_VERSION, {}, {}});
             kinetra::TMainForm form(host);
             form.RecordPracticeTo(record);
-            if (!watch) {
-                host.Run(form);
-                return;
-            }
-            kinetra::InotifyWatcher watcher({options.ExecutableDir});
-            kinetra::LiveReload reload(form, watcher);
-            host.Start(form);
-            for (;;) {
-                host.Step(kWatchPollMs);
-                if (host.IsClosed()) break;
-                reload.Check();
-            }
+            if (watcher) host.WatchFiles(*watcher);
+            host.Run(form);
         },
         std::cerr);
 }

@@ -1,0 +1,67 @@
+// The user's language: texts through the catalogs of the build tree, both ways, and the
+// arguments put into them.
+#include "platform/language/user_language.h"
+
+#include <gtest/gtest.h>
+
+namespace kinetra {
+namespace {
+
+// Texts of both kinds: the lesson player's German ones and the programs' English ones.
+const char* const kGermanText =
+    "Integer\xFC"
+    "berlauf";
+const char* const kEnglishText = "unknown option %1";
+
+// Declared first, so that it runs first also when the cases share one process: until a
+// language is chosen, every text stays as written.
+TEST(UserLanguage, BeforeAChoiceEveryTextStaysAsWritten) {
+    EXPECT_EQ(Translated(kGermanText), kGermanText);
+    EXPECT_EQ(Translated(kEnglishText), kEnglishText);
+}
+
+TEST(UserLanguage, EachLanguageTranslatesTheTextsOfTheOther) {
+    struct Case {
+        Language language;
+        const char* text;
+        const char* shown;  // Windows-1252
+    };
+    const Case cases[] = {
+        {Language::English, kGermanText, "Integer overflow"},
+        {Language::English, kEnglishText, "unknown option %1"},
+        {Language::German, kGermanText, kGermanText},
+        {Language::German, kEnglishText, "unbekannte Option %1"},
+        {Language::German, "The script %1 has no page.", "Das Script %1 hat keine Seite."},
+        {Language::German, "Cannot watch the lesson for changes: %1",
+         "Die Lektion kann nicht auf \xC4nderungen beobachtet werden: %1"},
+        // A text no catalog has stays as it is.
+        {Language::German, "No such text", "No such text"},
+        {Language::English, "Keine solche Meldung", "Keine solche Meldung"},
+    };
+    for (const Case& c : cases) {
+        UseLanguage(c.language);
+        EXPECT_EQ(Translated(c.text), c.shown) << c.text;
+    }
+}
+
+TEST(UserLanguage, ArgumentsTakeTheirPlacesWhereverTheTranslationPutsThem) {
+    UseLanguage(Language::English);
+    EXPECT_EQ(Translated("Die Animation %1 ist zu gro\xDF (%2 x %3).", {"Tanz.bmp", "9", "7"}),
+              "The animation Tanz.bmp is too large (9 x 7).");
+    UseLanguage(Language::German);
+    EXPECT_EQ(Translated("%1 needs a value", {"--out"}), "--out braucht einen Wert");
+    // Text without a catalog entry: numbered places beyond the arguments and lone percent
+    // signs stay; an argument's own %1 is not replaced again.
+    EXPECT_EQ(Translated("%1 of %2, 100%, %3", {"%2", "x"}), "%2 of x, 100%, %3");
+}
+
+TEST(UserLanguage, GermanOnlyForAGermanSetting) {
+    EXPECT_EQ(LanguageOf(nullptr, nullptr, nullptr, "de_DE.UTF-8"), Language::German);
+    EXPECT_EQ(LanguageOf(nullptr, nullptr, nullptr, "deutsch"), Language::German);
+    EXPECT_EQ(LanguageOf(nullptr, nullptr, nullptr, "dk"), Language::English);
+    EXPECT_EQ(LanguageOf(nullptr, nullptr, nullptr, nullptr), Language::English);
+    EXPECT_EQ(LanguageOf("", "", "", "C.UTF-8"), Language::English);
+}
+
+}  // namespace
+}  // namespace kinetra

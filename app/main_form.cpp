@@ -9,9 +9,9 @@
 #include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/lesson_folders.h"
+#include "platform/language/user_language.h"
 #include "script/attributes.h"
 #include "script/named_files.h"
-#include "platform/language/user_language.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
 

@@ -2,13 +2,9 @@
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
-
-const char* const kPracticeRecordLost =
-    "Die \xDC"
-    "bungsaufzeichnung wird nicht weitergef\xFC"
-    "hrt: ";
 
 // One JSON object, keys in the order they are added; strings arrive as UTF-8.
 class PracticeRecorder::Line {
@@ -72,7 +68,11 @@ void PracticeRecorder::Write(const Line& line) {
     } catch (const Error& error) {
         // The lesson matters more than its record: say it once and go on without.
         lost_ = true;
-        host_.ShowError(std::string(kPracticeRecordLost) + error.what());
+        host_.ShowError(
+            Translated("Die \xDC"
+                       "bungsaufzeichnung wird nicht weitergef\xFC"
+                       "hrt: %1",
+                       {error.what()}));
     }
 }
 

@@ -46,7 +46,4 @@ class PracticeRecorder : public PracticeEvents {
     std::map<std::pair<int, std::string>, std::uint32_t> presentedAt_;
 };
 
-// Shown once when the record cannot be written; the lesson goes on without it.
-extern const char* const kPracticeRecordLost;
-
 }  // namespace kinetra

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -157,7 +158,13 @@ int CreateTempFile(int folderFd, std::string& entry) {
     return -1;
 }
 
+std::atomic<bool> diskFull{false};
+
 bool WriteAll(int fd, std::string_view bytes) {
+    if (diskFull.load()) {
+        errno = ENOSPC;
+        return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -219,6 +226,10 @@ void WriteFileAtomic(std::string_view name, std::string_view bytes) {
         errno = reason;
         files::RaiseSystemFileError(files::kWritten, name);
     }
+}
+
+void SimulateFullDisk(bool full) {
+    diskFull.store(full);
 }
 
 void WriteAllLines(std::string_view name, const std::vector<std::string>& lines) {

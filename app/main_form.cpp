@@ -87,7 +87,7 @@ void TMainForm::FormCreate() {
         return;
     }
     std::string first;
-    LineReader(StartIniPath).ReadLine(first);
+    LineReader(StartIniPath, TextFile::StartIni).ReadLine(first);
     const std::size_t blank = first.find(' ');
     if (blank != std::string::npos) {
         const std::string options = UpperCase(first.substr(blank + 1));
@@ -304,7 +304,7 @@ void TMainForm::WriteStartFile() {
         host_.ShowMessage(Translated(kStartIniMissing));
         return;
     }
-    std::vector<std::string> lines = ReadAllLines(StartIniPath);
+    std::vector<std::string> lines = ReadAllLines(StartIniPath, TextFile::StartIni);
     std::string first = ScriptPath;
     if (!StartPageOn_) first += " (StartPage=off)";
     // A Start.ini emptied since start-up gets its first line back instead of failing.

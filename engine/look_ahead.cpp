@@ -1,9 +1,11 @@
 #include "engine/look_ahead.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "engine/element_builders.h"
 #include "engine/screen.h"
@@ -22,7 +24,7 @@ namespace {
 constexpr int kDeepestEventBoxes = 4;
 // A RandomPage script may open any of its pages; beyond this many the cache would hold no
 // more of them anyway.
-constexpr std::size_t kMostPages = 32;
+constexpr std::size_t kMostPages = kLookAheadMostPages;
 
 // Every reader of a screen moves its one line cursor; the look-ahead puts it back.
 class CursorKept {
@@ -58,7 +60,7 @@ class Requests {
         gfx::PictureRequest request;
         if (ObjectPictureRequest(scriptDir, name, drawn, request)) Add(request);
     }
-    std::vector<gfx::PictureRequest> Take() { return std::move(list_); }
+    std::vector<gfx::PictureRequest> Take() { return std::exchange(list_, {}); }
 
   private:
     std::vector<gfx::PictureRequest> list_;
@@ -162,7 +164,8 @@ std::vector<int> RandomChoices(TScreen& screen) {
 // The pages and script boxes a page's runs may open.
 class Destinations {
   public:
-    explicit Destinations(TScreen& screen, int pageId) : screen_(screen), page_(pageId) {}
+    Destinations(TScreen& screen, int pageId, std::set<int> objectIds)
+        : screen_(screen), page_(pageId), objectIds_(std::move(objectIds)) {}
 
     void FromRun(int pageId) {
         if (screen_.LocateBlock("<PAGE", pageId, true) && screen_.FindNext("<RUN>", false))
@@ -184,6 +187,13 @@ class Destinations {
         if (id != page_ && Pages.size() < kMostPages &&
             std::find(Pages.begin(), Pages.end(), id) == Pages.end()) {
             Pages.push_back(id);
+        }
+    }
+
+    void AddScriptBox(int id) {
+        if (ScriptBoxes.size() < kLookAheadMostScriptBoxes &&
+            std::find(ScriptBoxes.begin(), ScriptBoxes.end(), id) == ScriptBoxes.end()) {
+            ScriptBoxes.push_back(id);
         }
     }
 
@@ -244,9 +254,9 @@ class Destinations {
 
     void FollowOperation(OperationReach reach, int id, int depth) {
         switch (reach) {
-            case OperationReach::OpensScriptBox: ScriptBoxes.push_back(id); return;
+            case OperationReach::OpensScriptBox: AddScriptBox(id); return;
             case OperationReach::RunsSub:
-                if (screen_.FindObject(id) != nullptr) FromSub(id, depth + 1);
+                if (objectIds_.contains(id)) FromSub(id, depth + 1);
                 return;
             case OperationReach::Nothing:
             case OperationReach::ClosesScriptBox:
@@ -256,58 +266,156 @@ class Destinations {
 
     TScreen& screen_;
     int page_;
+    std::set<int> objectIds_;
     std::set<int> subsSeen_;
 };
 
-// The first page of a closed script box, read from its script as opening it would read it.
-void AddScriptBoxPictures(TScreen& parent, TScreen& box, Requests& out) {
-    if (box.IsOpen) return;
-    const std::string& dir = parent.Window().MainScriptDir();
-    if (!FileExists(dir + "\\" + box.ScriptFileName)) return;
-    TScreen script(parent.Window());
-    script.IsMain = false;
-    script.ScriptType = box.ScriptType;
-    try {
-        script.Read(dir, box.ScriptFileName);
-    } catch (const Error&) {
-        // Opening the box reports what is wrong with its script; the look-ahead only skips it.
-        return;
-    }
-    const PageFrame frame{parent.XScale, parent.YScale, box.PixelWidth, box.PixelHeight};
-    if (script.ScriptType == ScriptKind::Normal) {
-        AddPagePictures(script, 1, frame, out);
-        return;
-    }
-    // A random script's first page is drawn by chance: any of them may come.
-    std::vector<int> pages = RandomChoices(script);
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    if (pages.size() > kMostPages) pages.resize(kMostPages);
-    for (int page : pages)
-        AddPagePictures(script, page, frame, out);
-}
+// What the look-ahead needs of a script box of the page, copied when it starts: the box
+// itself may be gone by its next step.
+struct BoxInfo {
+    int ElementID = 0;
+    bool IsOpen = false;
+    std::string ScriptFileName;
+    ScriptKind ScriptType = ScriptKind::Normal;
+    int PixelWidth = 0, PixelHeight = 0;
+};
 
-}  // namespace
-
-std::vector<gfx::PictureRequest> PicturesOneStepAway(TScreen& screen, int pageId) {
-    const CursorKept kept(screen);
-    Destinations next(screen, pageId);
-    next.FromRun(pageId);
-    for (TMainObject* object : screen.Objects) {
-        if (object != nullptr && IsClickableKind(object->Kind)) next.FromSub(object->ID, 0);
-    }
-    Requests out;
-    for (int page : next.Pages)
-        AddPagePictures(screen, page, FrameOf(screen), out);
-    for (int element : next.ScriptBoxes) {
+class LookAheadWalk final : public LookAheadWork {
+  public:
+    LookAheadWalk(TScreen& screen, int pageId)
+        : screen_(screen),
+          page_(pageId),
+          frame_(FrameOf(screen)),
+          next_(screen, pageId, ObjectIds(screen)) {
+        for (TMainObject* object : screen.Objects) {
+            if (object != nullptr && IsClickableKind(object->Kind))
+                clickable_.push_back(object->ID);
+        }
         for (TScreen* box : screen.ScriptBoxes) {
-            if (box->ElementID == element) {
-                AddScriptBoxPictures(screen, *box, out);
+            boxes_.push_back({box->ElementID, box->IsOpen, box->ScriptFileName, box->ScriptType,
+                              box->PixelWidth, box->PixelHeight});
+        }
+    }
+
+    bool Step(std::vector<gfx::PictureRequest>& pictures) override {
+        const CursorKept kept(screen_);
+        switch (stage_) {
+            case Stage::Run:
+                next_.FromRun(page_);
+                stage_ = Stage::Subs;
                 break;
+            case Stage::Subs:
+                if (index_ < clickable_.size()) {
+                    next_.FromSub(clickable_[index_++], 0);
+                    break;
+                }
+                stage_ = Stage::Pages;
+                index_ = 0;
+                [[fallthrough]];
+            case Stage::Pages:
+                if (index_ < next_.Pages.size()) {
+                    AddPagePictures(screen_, next_.Pages[index_++], frame_, out_);
+                    break;
+                }
+                stage_ = Stage::Boxes;
+                index_ = 0;
+                [[fallthrough]];
+            case Stage::Boxes:
+                if (index_ < next_.ScriptBoxes.size()) {
+                    AddBox(next_.ScriptBoxes[index_++]);
+                    break;
+                }
+                stage_ = Stage::Done;
+                break;
+            case Stage::Done: break;
+        }
+        for (gfx::PictureRequest& request : out_.Take())
+            pictures.push_back(std::move(request));
+        return stage_ != Stage::Done;
+    }
+
+  private:
+    enum class Stage { Run, Subs, Pages, Boxes, Done };
+
+    static std::set<int> ObjectIds(TScreen& screen) {
+        std::set<int> ids;
+        for (TMainObject* object : screen.Objects) {
+            if (object != nullptr) ids.insert(object->ID);
+        }
+        return ids;
+    }
+
+    void AddBox(int elementId) {
+        for (const BoxInfo& box : boxes_) {
+            if (box.ElementID == elementId) {
+                AddScriptBoxPictures(box);
+                return;
             }
         }
     }
-    return out.Take();
+
+    // The script as opening the box would read it, read once however many boxes show it;
+    // null when it cannot be read (opening the box reports that).
+    TScreen* ScriptOf(const BoxInfo& box) {
+        const auto key = std::make_pair(box.ScriptFileName, box.ScriptType);
+        if (auto found = scripts_.find(key); found != scripts_.end()) return found->second.get();
+        std::unique_ptr<TScreen>& script = scripts_[key];
+        const std::string& dir = screen_.Window().MainScriptDir();
+        if (!FileExists(dir + "\\" + box.ScriptFileName)) return nullptr;
+        script = std::make_unique<TScreen>(screen_.Window());
+        script->IsMain = false;
+        script->ScriptType = box.ScriptType;
+        try {
+            script->Read(dir, box.ScriptFileName);
+        } catch (const Error&) {
+            script.reset();
+        }
+        return script.get();
+    }
+
+    // The first page of a closed script box, read from its script as opening it would read it.
+    void AddScriptBoxPictures(const BoxInfo& box) {
+        if (box.IsOpen) return;
+        TScreen* script = ScriptOf(box);
+        if (script == nullptr) return;
+        const PageFrame frame{frame_.XScale, frame_.YScale, box.PixelWidth, box.PixelHeight};
+        if (script->ScriptType == ScriptKind::Normal) {
+            AddPagePictures(*script, 1, frame, out_);
+            return;
+        }
+        // A random script's first page is drawn by chance: any of them may come.
+        std::vector<int> pages = RandomChoices(*script);
+        std::sort(pages.begin(), pages.end());
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+        if (pages.size() > kMostPages) pages.resize(kMostPages);
+        for (int page : pages)
+            AddPagePictures(*script, page, frame, out_);
+    }
+
+    TScreen& screen_;
+    const int page_;
+    const PageFrame frame_;
+    Destinations next_;
+    std::vector<int> clickable_;
+    std::vector<BoxInfo> boxes_;
+    std::map<std::pair<std::string, ScriptKind>, std::unique_ptr<TScreen>> scripts_;
+    Requests out_;
+    Stage stage_ = Stage::Run;
+    std::size_t index_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LookAheadWork> LookAheadFrom(TScreen& screen, int pageId) {
+    return std::make_unique<LookAheadWalk>(screen, pageId);
+}
+
+std::vector<gfx::PictureRequest> PicturesOneStepAway(TScreen& screen, int pageId) {
+    LookAheadWalk walk(screen, pageId);
+    std::vector<gfx::PictureRequest> pictures;
+    while (walk.Step(pictures)) {
+    }
+    return pictures;
 }
 
 }  // namespace kinetra

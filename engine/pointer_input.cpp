@@ -172,9 +172,10 @@ void TScreen::CloseBox(int serial) {
     for (TScreen* box : ScriptBoxes) {
         if (box->Serial == serial) {
             if (box->IsOpen) {
+                // A variable file that cannot be written keeps the box open with its values.
+                box->FreePageObjects();
                 box->Shown = false;
                 box->IsOpen = false;
-                box->FreePageObjects();
             }
             Draw(false);
         } else if (box->ScriptBoxes.Count() > 0) {

@@ -18,15 +18,13 @@ TScreen::TScreen(MainWindow& window)
     : ZeroDelayStart(window.WindowHost().TickCount()), window_(window) {}
 
 // A destructor cannot pass an error on: a variable file that cannot be written now is
-// reported here, and the page is freed all the same.
+// reported here, and the page is freed all the same. A box whose parent clears its page has
+// nothing left to write by then.
 TScreen::~TScreen() {
-    try {
-        ClearPage();
-    } catch (const std::exception& error) {
-        window_.WindowHost().ShowError(error.what());
-        Objects.FreeItems();
-        ScriptBoxes.FreeItems();
-    }
+    // The look-ahead reads this screen's script.
+    if (IsMain) window_.WindowHost().LookAhead(nullptr);
+    SaveVariableBoxesReporting();
+    FreeSavedPage();
 }
 
 void TScreen::Load(const std::string& directory, const std::string& fileName, bool startPageOn) {
@@ -190,7 +188,7 @@ void TScreen::ExecuteBlock(BlockPart part, int id) {
                 host.PageBuilt(Serial, id);
                 window_.Exercises().Practice().PageShown(Serial, id);
                 if (FindNext("<FIRST>", false)) BuildElements();
-                if (IsMain) host.LookAhead(PicturesOneStepAway(*this, id));
+                if (IsMain) host.LookAhead(LookAheadFrom(*this, id));
             }
             break;
         case BlockPart::RunPage:
@@ -212,24 +210,64 @@ int TScreen::RandomPage() {
     return page;
 }
 
+namespace {
+
+// The page's variable boxes that hold variables to write.
+std::vector<TRamBoxObject*> VariableBoxesOf(TZubList<TMainObject>& objects) {
+    std::vector<TRamBoxObject*> boxes;
+    for (TMainObject* object : objects) {
+        if (object == nullptr || object->Kind != ElementKind::VariableBox) continue;
+        auto* variables = dynamic_cast<TRamBoxObject*>(object);
+        if (variables != nullptr && variables->HasVariables()) boxes.push_back(variables);
+    }
+    return boxes;
+}
+
+}  // namespace
+
 // Variable boxes write their files when their page goes. They are written before anything is
 // freed: when a write fails, the error ends the operation with the page and its variables
 // still in place.
 void TScreen::FreePageObjects() {
-    for (TMainObject* object : Objects) {
-        if (object == nullptr || object->Kind != ElementKind::VariableBox) continue;
-        auto* variables = dynamic_cast<TRamBoxObject*>(object);
-        if (variables != nullptr && variables->HasVariables()) variables->SaveVariables();
-    }
+    for (TRamBoxObject* variables : VariableBoxesOf(Objects))
+        variables->SaveVariables();
     Objects.FreeItems();
 }
 
-void TScreen::ClearPage() {
-    FreePageObjects();
+void TScreen::SaveVariableBoxes() {
+    for (TRamBoxObject* variables : VariableBoxesOf(Objects))
+        variables->SaveVariables();
+    for (TScreen* box : ScriptBoxes)
+        box->SaveVariableBoxes();
+}
+
+void TScreen::SaveVariableBoxesReporting() noexcept {
+    for (TRamBoxObject* variables : VariableBoxesOf(Objects)) {
+        try {
+            variables->SaveVariables();
+        } catch (const std::exception& error) {
+            window_.WindowHost().ShowError(error.what());
+        }
+    }
+    for (TScreen* box : ScriptBoxes)
+        box->SaveVariableBoxesReporting();
+}
+
+void TScreen::FreeSavedPage() {
+    for (TScreen* box : ScriptBoxes)
+        box->FreeSavedPage();
+    Objects.FreeItems();
     HasBackground = false;
     // The picture goes back to the cache, which may then let it go.
     BackgroundBitmap.reset();
     ScriptBoxes.FreeItems();
+}
+
+// A script box's variables are written under the same rule as the page's own, however deep
+// the box lies: all of them before any is freed.
+void TScreen::ClearPage() {
+    SaveVariableBoxes();
+    FreeSavedPage();
 }
 
 }  // namespace kinetra

@@ -153,6 +153,13 @@ class TScreen {
 
   private:
     void FreePageObjects();
+    // Writes the variable files of this page and of every script box below it, deepest
+    // last; the first write that fails raises, with nothing freed.
+    void SaveVariableBoxes();
+    // The same where no error may leave: each failed write is shown, the others still made.
+    void SaveVariableBoxesReporting() noexcept;
+    // Frees the page and the script boxes below it, whose variables are already written.
+    void FreeSavedPage();
     void DrawObject(TMainObject& object, gfx::Canvas& page, const TPictData* chosen);
     // Runs feedback, a pointer's drawing on an element; its error is reported at once and
     // the click goes on.

@@ -29,7 +29,7 @@ void ExampleFileReader::End() {
 }
 
 void ReadExampleFile(const std::string& path, TZubList<TExample>& examples) {
-    LineReader lines(path);
+    LineReader lines(path, TextFile::Example);
     ExampleFileReader reader(examples);
     std::string line;
     while (lines.ReadLine(line))

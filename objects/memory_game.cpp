@@ -115,7 +115,7 @@ void TMemoryObject::LoadCards(const std::string& scriptDir) {
 void TMemoryObject::ReadMeiFile(const std::string& path) {
     NPic = 1;
     NLine = 1;
-    LineReader file(path);
+    LineReader file(path, TextFile::MemoryLayout);
     std::string line;
     while (file.ReadLine(line)) {
         switch (ClassifyMeiLine(line)) {

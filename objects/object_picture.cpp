@@ -1,6 +1,8 @@
 #include "objects/object_picture.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
@@ -44,10 +46,36 @@ bool ObjectPictureRequest(const std::string& scriptDir, const std::string& name,
     return true;
 }
 
-// The file is read again at every draw, so a changed file shows at the next one.
+namespace {
+
+// Pictures of a few pages' worth; each holds at most the SVG reader's item limit.
+constexpr std::size_t kParsedSvgsKept = 8;
+
+// The SVG file read once for each version of it, not at every draw: a changed file (another
+// size or time) is read again at its next draw.
+std::shared_ptr<const svg::TSVG_Grafik> ParsedSvg(const std::string& name) {
+    struct Parsed {
+        std::string Path;
+        gfx::FileVersion Version;
+        std::shared_ptr<const svg::TSVG_Grafik> Picture;
+    };
+    static std::vector<Parsed> recent;  // the latest last
+    const std::string path = ResolvePath(name);
+    const gfx::FileVersion version = gfx::VersionOfFile(path);
+    for (const Parsed& parsed : recent) {
+        if (parsed.Path == path && parsed.Version == version) return parsed.Picture;
+    }
+    auto picture = std::make_shared<const svg::TSVG_Grafik>(name);
+    std::erase_if(recent, [&](const Parsed& parsed) { return parsed.Path == path; });
+    if (recent.size() >= kParsedSvgsKept) recent.erase(recent.begin());
+    recent.push_back({path, version, picture});
+    return picture;
+}
+
+}  // namespace
+
 void DrawSvgPicture(const std::string& scriptDir, const std::string& name, gfx::Bitmap& into) {
-    const svg::TSVG_Grafik picture(scriptDir + "\\" + name);
-    picture.Draw(into.Canvas(), 0, 0, into.Width(), into.Height());
+    ParsedSvg(scriptDir + "\\" + name)->Draw(into.Canvas(), 0, 0, into.Width(), into.Height());
 }
 
 void CopyPicture(gfx::Canvas& canvas, const gfx::Rect& box, const gfx::Bitmap& picture,

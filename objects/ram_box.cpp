@@ -18,7 +18,7 @@ void TRamBoxObject::LoadVariables(const std::string& dir) {
     const std::string path = VarDir + "\\" + VarFileName;
     Variables.FreeItems();
     if (!FileExists(path)) return;
-    LineReader file(path);
+    LineReader file(path, TextFile::Variables);
     std::string line;
     while (file.ReadLine(line)) {
         if (!ContainsIgnoringCase(line, VariableLine().Tag)) continue;

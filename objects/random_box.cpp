@@ -30,7 +30,7 @@ std::unique_ptr<TRandomDataObject> TRandomDataObject::CreateFromFile(int x, int 
         new TRandomDataObject(x, y, width, height, name, id, player));
     const std::string path = RemoveFileExt(name) + ".RDI";
     if (!FileExists(path)) return box;
-    LineReader file(path);
+    LineReader file(path, TextFile::ExerciseList);
     std::string line;
     int number = 0;
     while (file.ReadLine(line)) {

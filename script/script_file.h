@@ -12,7 +12,7 @@ namespace kinetra {
 
 class ScriptFileReader {
   public:
-    explicit ScriptFileReader(std::string_view path) : file_(path) {}
+    explicit ScriptFileReader(std::string_view path) : file_(path, TextFile::Script) {}
 
     // The next line a script keeps, or a line that opens a definition block; false at the end.
     bool Next(std::string& line);

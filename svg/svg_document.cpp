@@ -42,7 +42,7 @@ SvgLineClass ClassifySvgLine(std::string_view line) {
 
 TSVG_Grafik::TSVG_Grafik(std::string fileName) : FileName(std::move(fileName)) {
     if (!FileExists(FileName)) return;
-    LineReader reader(FileName);
+    LineReader reader(FileName, TextFile::Svg);
     std::string line;
     // An empty file still gives one (empty) line.
     do {

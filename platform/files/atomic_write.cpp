@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -162,9 +163,15 @@ int CreateTempFile(int folderFd, std::string& entry) {
     return -1;
 }
 
+std::atomic<bool> diskFull{false};
+
 }  // namespace
 
 bool files::WriteAll(int fd, std::string_view bytes) {
+    if (diskFull.load()) {
+        errno = ENOSPC;
+        return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -224,6 +231,10 @@ void WriteFileAtomic(std::string_view name, std::string_view bytes) {
         errno = reason;
         files::RaiseSystemFileError(files::kWritten, name);
     }
+}
+
+void SimulateFullDisk(bool full) {
+    diskFull.store(full);
 }
 
 void WriteAllLines(std::string_view name, const std::vector<std::string>& lines) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "platform/error.h"
@@ -156,7 +157,57 @@ bool FileExists(std::string_view name) {
     return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-LineReader::LineReader(std::string_view name) {
+namespace {
+
+constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+
+struct ReadLimit {
+    TextFile Kind;
+    std::uint64_t Bytes;
+    const char* Plural;  // what the message calls files of the kind
+};
+
+// By kind, in the order of its enumerators.
+constexpr ReadLimit kReadLimits[] = {
+    {TextFile::Script, 32 * kMegabyte, "Skripte"},
+    {TextFile::Svg, 16 * kMegabyte, "SVG-Bilder"},
+    {TextFile::MemoryLayout, 1 * kMegabyte, "Memory-Dateien"},
+    {TextFile::ExerciseList, 8 * kMegabyte, "RDI-Dateien"},
+    {TextFile::Example, 8 * kMegabyte, "Beispieldateien"},
+    {TextFile::Variables, 4 * kMegabyte, "Variablendateien"},
+    {TextFile::StartIni, 1 * kMegabyte, "Start.ini"},
+};
+
+constexpr bool InEnumeratorOrder() {
+    for (std::size_t i = 0; i < std::size(kReadLimits); ++i) {
+        if (static_cast<std::size_t>(kReadLimits[i].Kind) != i) return false;
+    }
+    return true;
+}
+static_assert(InEnumeratorOrder());
+
+const ReadLimit& LimitOf(TextFile kind) {
+    return kReadLimits[static_cast<std::size_t>(kind)];
+}
+
+[[noreturn]] void RaiseTooLarge(std::string_view name, const ReadLimit& limit) {
+    files::RaiseFileError(files::kRead, name,
+                          "sie ist gr\xF6\xDF"
+                          "er als " +
+                              std::to_string(limit.Bytes / kMegabyte) +
+                              " MB, die Grenze f\xFC"
+                              "r " +
+                              limit.Plural);
+}
+
+}  // namespace
+
+std::uint64_t ReadLimitOf(TextFile kind) {
+    return LimitOf(kind).Bytes;
+}
+
+LineReader::LineReader(std::string_view name, TextFile kind) {
+    const ReadLimit& limit = LimitOf(kind);
     const std::string path = ResolvePath(name);
     // Non-blocking, so that a pipe named by a lesson cannot hang the program before it is
     // refused; only regular files are read (a device such as /dev/zero never ends).
@@ -167,6 +218,11 @@ LineReader::LineReader(std::string_view name) {
         ::close(fd);
         files::RaiseFileError(files::kOpened, name, files::kNotARegularFile);
     }
+    if (static_cast<std::uint64_t>(st.st_size) > limit.Bytes) {
+        ::close(fd);
+        RaiseTooLarge(name, limit);
+    }
+    data_.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -178,6 +234,12 @@ LineReader::LineReader(std::string_view name) {
             files::RaiseSystemFileError(files::kRead, name);
         }
         if (n == 0) break;
+        // A file that grows while it is read (or a kernel file that says it is empty) is
+        // held to the same limit.
+        if (data_.size() + static_cast<std::size_t>(n) > limit.Bytes) {
+            ::close(fd);
+            RaiseTooLarge(name, limit);
+        }
         data_.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -208,8 +270,8 @@ bool LineReader::ReadLine(std::string& line) {
     return true;
 }
 
-std::vector<std::string> ReadAllLines(std::string_view name) {
-    LineReader reader(name);
+std::vector<std::string> ReadAllLines(std::string_view name, TextFile kind) {
+    LineReader reader(name, kind);
     std::vector<std::string> lines;
     std::string line;
     while (reader.ReadLine(line))

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/files/file_errors.h"
@@ -20,6 +23,9 @@ constexpr std::string_view kDefaultDataDirs = "/usr/local/share/:/usr/share/";
 constexpr std::string_view kDefaultDataHomeBelowHome = "/.local/share";
 constexpr std::string_view kProgramFolder = "/kinetra/";
 constexpr mode_t kNewFolderMode = 0700;
+// Enough hex digits of the path's hash that two lessons of one name never meet by chance.
+constexpr std::size_t kHashDigits = 12;
+constexpr std::string_view kUnfinishedSuffix = ".unfinished";
 
 const char* const kOutsideLesson =
     "sie liegt au\xDF"
@@ -82,6 +88,68 @@ bool MakeFolders(const std::string& path) {
     return ::mkdir(path.c_str(), kNewFolderMode) == 0 || errno == EEXIST;
 }
 
+// FNV-1a: the same lesson folder gets the same name on every run and every machine.
+std::string ShortHashOf(const std::string& text) {
+    constexpr std::uint64_t kOffset = 14695981039346656037ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t hash = kOffset;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= kPrime;
+    }
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::string digits;
+    for (std::size_t i = 0; i < kHashDigits; ++i) {
+        digits.push_back(kHex[hash & 0xF]);
+        hash >>= 4;
+    }
+    return digits;
+}
+
+bool IsHashName(const std::string& name) {
+    const std::string base = name.ends_with(kUnfinishedSuffix)
+                                 ? name.substr(0, name.size() - kUnfinishedSuffix.size())
+                                 : name;
+    return base.size() == kHashDigits &&
+           base.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Copies the regular files and folders below from into to; links and special files stay
+// behind (they could lead anywhere).
+void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to, bool top) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+        const std::string name = entry.path().filename().string();
+        const fs::file_status status = entry.symlink_status(error);
+        if (fs::is_directory(status)) {
+            // The folders of lessons already moved to the new layout are no old files.
+            if (top && IsHashName(name)) continue;
+            if (::mkdir((to / name).c_str(), kNewFolderMode) != 0) continue;
+            CopyTree(entry.path(), to / name, false);
+        } else if (fs::is_regular_file(status)) {
+            fs::copy_file(entry.path(), to / name, error);
+        }
+    }
+}
+
+// An installed lesson's scores lay in kinetra/<name>/ before each lesson folder had a folder
+// of its own there. They become its own, once: into a folder made beside it, renamed into
+// place when complete, so that a stopped copy is made again instead of being taken as done.
+void TakeOverOldFiles(const std::string& oldFolder, const std::string& folder) {
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) == 0 || ::lstat(oldFolder.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        return;
+    const std::string unfinished = folder + std::string(kUnfinishedSuffix);
+    std::error_code error;
+    std::filesystem::remove_all(unfinished, error);
+    if (::mkdir(unfinished.c_str(), kNewFolderMode) != 0) return;
+    CopyTree(oldFolder, unfinished, true);
+    if (::rename(unfinished.c_str(), folder.c_str()) != 0)
+        std::filesystem::remove_all(unfinished, error);
+}
+
 std::string ParentOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -101,8 +169,15 @@ void SetLessonFolders(const std::string& dir) {
     Folders folders;
     folders.Lesson = dir;
     const std::string home = UserDataHome();
-    if (!home.empty() && dir != "/" && (!MayWrite(dir) || UnderSystemDataDirs(dir)))
-        folders.UserData = home + std::string(kProgramFolder) + dir.substr(dir.rfind('/') + 1);
+    const bool installed = dir != "/" && UnderSystemDataDirs(dir);
+    if (!home.empty() && dir != "/" && (installed || !MayWrite(dir))) {
+        // Named after the folder, for the reader, and after its real path, so that another
+        // lesson of the same name never reads or overwrites these scores.
+        const std::string byName =
+            home + std::string(kProgramFolder) + dir.substr(dir.rfind('/') + 1);
+        folders.UserData = byName + "/" + ShortHashOf(dir);
+        if (installed) TakeOverOldFiles(byName, folders.UserData);
+    }
     Current() = folders;
 }
 

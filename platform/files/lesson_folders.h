@@ -22,7 +22,8 @@ const std::string& LessonRoot();
 // The user's folder for the lesson's written files; empty when they stay in the lesson.
 const std::string& UserDataFolder();
 
-// Decides both folders for the lesson in dir (already a real path).
+// Decides both folders for the lesson in dir (already a real path); an installed lesson
+// takes over its files of the layout without hash folders here.
 void SetLessonFolders(const std::string& dir);
 void ClearLessonFolders();
 

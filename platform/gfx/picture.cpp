@@ -47,9 +47,12 @@ std::optional<FileStamp> TryStampOf(int fd) {
     return StampOf(info);
 }
 
+// Non-blocking, so that a picture swapped for a pipe is refused (no regular file) instead of
+// holding the decoder in open until someone writes to it.
 class OpenFile {
   public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit OpenFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
     ~OpenFile() {
         if (fd_ >= 0) ::close(fd_);
     }

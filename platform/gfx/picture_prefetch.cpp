@@ -20,26 +20,44 @@ void LowerThisThreadsPriority() {
 }  // namespace
 
 PicturePrefetch::PicturePrefetch(Mode mode) : mode_(mode) {
-    if (mode_ == Mode::Background) worker_ = std::thread([this] { Work(); });
+    if (mode_ == Mode::Background) worker_ = std::thread([shared = shared_] { Work(shared); });
 }
 
 PicturePrefetch::~PicturePrefetch() {
+    bool busy = false;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->queue.clear();
+        busy = shared_->busy;
     }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    shared_->changed.notify_all();
+    if (!worker_.joinable()) return;
+    // An idle worker ends at once; a busy one ends after its decode, which the program's
+    // end does not wait for.
+    if (busy)
+        worker_.detach();
+    else
+        worker_.join();
 }
 
 void PicturePrefetch::Request(std::vector<PictureRequest> pictures) {
     {
-        std::lock_guard lock(mutex_);
-        queue_.assign(std::make_move_iterator(pictures.begin()),
-                      std::make_move_iterator(pictures.end()));
+        std::lock_guard lock(shared_->mutex);
+        shared_->queue.assign(std::make_move_iterator(pictures.begin()),
+                              std::make_move_iterator(pictures.end()));
     }
-    changed_.notify_all();
+    shared_->changed.notify_all();
+}
+
+void PicturePrefetch::Add(std::vector<PictureRequest> pictures) {
+    if (pictures.empty()) return;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->queue.insert(shared_->queue.end(), std::make_move_iterator(pictures.begin()),
+                              std::make_move_iterator(pictures.end()));
+    }
+    shared_->changed.notify_all();
 }
 
 void PicturePrefetch::Cancel() {
@@ -47,42 +65,44 @@ void PicturePrefetch::Cancel() {
 }
 
 void PicturePrefetch::Finish() {
+    Shared& shared = *shared_;
     if (mode_ == Mode::OnDemand) {
-        std::unique_lock lock(mutex_);
-        while (!queue_.empty()) {
-            const PictureRequest next = std::move(queue_.front());
-            queue_.pop_front();
+        std::unique_lock lock(shared.mutex);
+        while (!shared.queue.empty()) {
+            const PictureRequest next = std::move(shared.queue.front());
+            shared.queue.pop_front();
             lock.unlock();
             const bool room = DecodeOne(next);
             lock.lock();
-            if (!room) queue_.clear();
+            if (!room) shared.queue.clear();
         }
         return;
     }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait(lock, [&shared] { return shared.queue.empty() && !shared.busy; });
 }
 
 std::size_t PicturePrefetch::Pending() {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
+    std::lock_guard lock(shared_->mutex);
+    return shared_->queue.size();
 }
 
-void PicturePrefetch::Work() {
+void PicturePrefetch::Work(const std::shared_ptr<Shared>& state) {
     LowerThisThreadsPriority();
-    std::unique_lock lock(mutex_);
+    Shared& shared = *state;
+    std::unique_lock lock(shared.mutex);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        const PictureRequest next = std::move(queue_.front());
-        queue_.pop_front();
-        busy_ = true;
+        shared.changed.wait(lock, [&shared] { return shared.stopping || !shared.queue.empty(); });
+        if (shared.stopping) return;
+        const PictureRequest next = std::move(shared.queue.front());
+        shared.queue.pop_front();
+        shared.busy = true;
         lock.unlock();
         const bool room = DecodeOne(next);
         lock.lock();
-        if (!room) queue_.clear();
-        busy_ = false;
-        changed_.notify_all();
+        if (!room) shared.queue.clear();
+        shared.busy = false;
+        shared.changed.notify_all();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@ class PicturePrefetch {
     enum class Mode { Background, OnDemand };
 
     explicit PicturePrefetch(Mode mode);
+    // Never waits for a decode under way: the thread is left to finish it on its own.
     ~PicturePrefetch();
     PicturePrefetch(const PicturePrefetch&) = delete;
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
@@ -29,6 +31,8 @@ class PicturePrefetch {
     // go into the cache as look-ahead pictures: once the cache has no room for those, the
     // rest of the list is dropped.
     void Request(std::vector<PictureRequest> pictures);
+    // Appends pictures found further from the shown page than those already asked for.
+    void Add(std::vector<PictureRequest> pictures);
     // Drops whatever is still to do.
     void Cancel();
     // Returns once every requested picture has been decoded (or found unreadable; its page
@@ -38,16 +42,22 @@ class PicturePrefetch {
     std::size_t Pending();
 
   private:
-    void Work();
+    // What the worker shares with the window thread; it outlives the prefetcher while a
+    // decode that was under way at its end finishes.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<PictureRequest> queue;
+        bool busy = false;
+        bool stopping = false;
+    };
+
+    static void Work(const std::shared_ptr<Shared>& shared);
     // False when the cache had no room left for it: the rest would find none either.
-    bool DecodeOne(const PictureRequest& picture);
+    static bool DecodeOne(const PictureRequest& picture);
 
     const Mode mode_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<PictureRequest> queue_;
-    bool busy_ = false;
-    bool stopping_ = false;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::thread worker_;
 };
 

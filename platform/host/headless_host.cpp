@@ -86,7 +86,7 @@ void HeadlessHost::Start(WindowEvents& events) {
 }
 
 void HeadlessHost::Wait(std::uint32_t ms) {
-    lookAhead_.Finish();
+    FinishLookAhead();
     if (watcher_ != nullptr) changes_.Add(watcher_->TakeChanges(), now_);
     const std::uint64_t until = now_ + ms;
     for (;;) {
@@ -190,12 +190,25 @@ void HeadlessHost::Log(const std::string& eventAndDetails) {
 }
 
 void HeadlessHost::PageChanging() {
+    lookAheadWork_.reset();
     lookAhead_.Cancel();
     gfx::PictureCacheNextPage();
 }
 
-void HeadlessHost::LookAhead(std::vector<gfx::PictureRequest> pictures) {
-    lookAhead_.Request(std::move(pictures));
+void HeadlessHost::LookAhead(std::unique_ptr<LookAheadWork> work) {
+    lookAheadWork_ = std::move(work);
+    lookAhead_.Cancel();
+}
+
+void HeadlessHost::FinishLookAhead() {
+    if (lookAheadWork_) {
+        std::vector<gfx::PictureRequest> pictures;
+        while (lookAheadWork_->Step(pictures)) {
+        }
+        lookAheadWork_.reset();
+        lookAhead_.Add(std::move(pictures));
+    }
+    lookAhead_.Finish();
 }
 
 }  // namespace kinetra

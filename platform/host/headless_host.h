@@ -87,7 +87,7 @@ class HeadlessHost : public Host {
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
     void PageChanging() override;
-    void LookAhead(std::vector<gfx::PictureRequest> pictures) override;
+    void LookAhead(std::unique_ptr<LookAheadWork> work) override;
 
   private:
     void Deliver(const std::function<void()>& handler);
@@ -115,8 +115,10 @@ class HeadlessHost : public Host {
     ChangeWatcher* watcher_ = nullptr;
     SettlingChanges changes_;
     sound::HeadlessSound sound_;
-    // The look-ahead decodes nothing by itself: Wait lets it finish first, so that runs
-    // repeat exactly whatever the machine's speed.
+    // The look-ahead reads and decodes nothing by itself: Wait lets it finish first, so that
+    // runs repeat exactly whatever the machine's speed.
+    void FinishLookAhead();
+    std::unique_ptr<LookAheadWork> lookAheadWork_;
     gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::OnDemand};
 };
 

@@ -2,6 +2,7 @@
 // What the main window and the engine ask of the platform. Two hosts implement it: the real
 // window and the headless host on a virtual clock (tests, fuzzers, kinetra-play).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@ class Canvas;
 }
 
 enum class Cursor { Arrow, Hand, Hourglass };
+
+// The look-ahead's reading of the script, which the engine leaves to the host: the host runs
+// it on the window thread once the page is presented, a step at a time between events, so
+// that it never delays the page or an answer to the user.
+class LookAheadWork {
+  public:
+    virtual ~LookAheadWork() = default;
+    // One bounded step; appends the pictures it found, nearest first. False once done.
+    virtual bool Step(std::vector<gfx::PictureRequest>& pictures) = 0;
+};
 
 enum class BorderStyle { None = 0, Single = 1, Sizeable = 2 };
 
@@ -71,10 +82,10 @@ class Host : public PlayerHost {
     // The look-ahead. The main page is about to change: what is still to decode for the page
     // before is dropped, and the pictures that page drew are the first to leave the cache.
     virtual void PageChanging() {}
-    // The pictures of the pages one step away from the main page just built and drawn,
-    // nearest first, to decode into the picture cache while nothing else needs the
-    // processor. A new list replaces what is left of the last one.
-    virtual void LookAhead(std::vector<gfx::PictureRequest> /*pictures*/) {}
+    // The work that finds the pictures of the pages one step away from the main page just
+    // built, to decode into the picture cache while nothing else needs the processor. New
+    // work replaces what is left of the last; null drops it (its screen is going).
+    virtual void LookAhead(std::unique_ptr<LookAheadWork> /*work*/) {}
 
     // Observation points for the headless driver's log; the real window ignores them.
     virtual void PageBuilt(int /*serial*/, int /*pageId*/) {}

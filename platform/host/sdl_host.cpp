@@ -23,6 +23,8 @@ constexpr int kInitialWidth = 403;
 constexpr int kInitialHeight = 294;
 // Drawing is presented at the latest after this long, even while events keep coming.
 constexpr std::uint64_t kFrameMs = 16;
+// The longest the look-ahead reads the script before the loop looks at its events again.
+constexpr std::uint64_t kLookAheadSliceMs = 8;
 
 ShiftState ShiftFromMod(std::uint16_t mod) {
     ShiftState shift;
@@ -172,8 +174,9 @@ void SdlHost::WatchFiles(ChangeWatcher& watcher) {
 void SdlHost::Step(int maxWaitMs) {
     if (IsClosed()) return;
     PresentIfDrawn();
-    if (!drawn_) StartLookAhead();
-    int timeout = maxWaitMs;
+    if (!drawn_) RunLookAheadSlice();
+    // With look-ahead work left the loop only looks for events, and comes back to it.
+    int timeout = lookAheadWork_ ? 0 : maxWaitMs;
     if (delayTimer_.Runs()) {
         const std::uint64_t now = SDL_GetTicks64();
         const std::uint64_t due = delayTimer_.Due();
@@ -534,19 +537,38 @@ void SdlHost::EndPrint() {
 }
 
 void SdlHost::PageChanging() {
-    lookAheadDue_.reset();
+    lookAheadWork_.reset();
     lookAhead_.Cancel();
     gfx::PictureCacheNextPage();
 }
 
-void SdlHost::LookAhead(std::vector<gfx::PictureRequest> pictures) {
-    lookAheadDue_ = std::move(pictures);
+void SdlHost::LookAhead(std::unique_ptr<LookAheadWork> work) {
+    lookAheadWork_ = std::move(work);
+    lookAhead_.Cancel();
 }
 
-void SdlHost::StartLookAhead() {
-    if (!lookAheadDue_) return;
-    lookAhead_.Request(std::move(*lookAheadDue_));
-    lookAheadDue_.reset();
+void SdlHost::RunLookAheadSlice() {
+    if (!lookAheadWork_) return;
+    const std::uint64_t end = SDL_GetTicks64() + kLookAheadSliceMs;
+    std::vector<gfx::PictureRequest> found;
+    bool more = true;
+    for (;;) {
+        try {
+            more = lookAheadWork_->Step(found);
+        } catch (const std::exception&) {
+            // The look-ahead only saves time; whatever stops it, the pages report themselves.
+            more = false;
+        }
+        lookAhead_.Add(std::move(found));
+        found.clear();
+        if (!more) break;
+        SDL_PumpEvents();
+        const std::uint64_t now = SDL_GetTicks64();
+        if (now >= end || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+            (delayTimer_.Runs() && now >= delayTimer_.Due()))
+            return;
+    }
+    lookAheadWork_.reset();
 }
 
 }  // namespace kinetra

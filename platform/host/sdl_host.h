@@ -87,7 +87,7 @@ class SdlHost : public Host {
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
     void PageChanging() override;
-    void LookAhead(std::vector<gfx::PictureRequest> pictures) override;
+    void LookAhead(std::unique_ptr<LookAheadWork> work) override;
 
   private:
     struct Borders {
@@ -139,10 +139,11 @@ class SdlHost : public Host {
     print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.
     std::unique_ptr<sound::RealSound> sound_;
-    // The look-ahead decodes on a thread of the lowest priority. It starts once the page it
-    // looks ahead from has been presented, so that it never competes with that.
-    void StartLookAhead();
-    std::optional<std::vector<gfx::PictureRequest>> lookAheadDue_;
+    // The look-ahead reads the script on this thread, in slices between events, once the page
+    // it looks ahead from has been presented, so that it never competes with that; what it
+    // finds is decoded on a thread of the lowest priority.
+    void RunLookAheadSlice();
+    std::unique_ptr<LookAheadWork> lookAheadWork_;
     gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::Background};
 };
 

@@ -319,5 +319,55 @@ TEST_F(LookAhead, AValueThePlayerRefusesOnAPageNotYetOpenedRaisesNothing) {
     EXPECT_EQ(lesson_.log.str().find(" error "), std::string::npos) << lesson_.log.str();
 }
 
+// A button whose SUB opens one script box 5,000 times and then 40 others: the look-ahead
+// reads each box's script once (boxes 100 and 101 share one) and looks at 16 boxes at most,
+// one box a step.
+TEST_F(LookAhead, ReadsEachBoxScriptOnceAndLooksAtABoundedNumberOfBoxes) {
+    constexpr int kBoxes = 40;
+    std::string script =
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<BTTN ID=\"10\" X=\"10\" Y=\"10\" WIDTH=\"100\" HEIGHT=\"40\" NAME=\"knopf.bmp\">\n";
+    for (int i = 0; i < kBoxes; ++i) {
+        const std::string file = i < 2 ? "shared.txt" : "b" + std::to_string(i) + ".txt";
+        script += "<SCRIPTBOX ID=\"" + std::to_string(100 + i) + "\" X=\"200\" Y=\"200\" WIDTH=\"" +
+                  std::to_string(100 - i) + "\" HEIGHT=\"50\" FILE=\"" + file + "\">\n";
+        if (i >= 2) {
+            lesson_.dir.Write(file, "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w" +
+                                        std::to_string(i) + ".bmp\">\n<RUN>\n</RUN>\n</PAGE>\n");
+        }
+        testing::WriteBmp(lesson_.dir / ("w" + std::to_string(i) + ".bmp"),
+                          Plain(4, 4, gfx::RGB(0, 0, 0)));
+    }
+    lesson_.dir.Write("shared.txt",
+                      "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w0.bmp\">\n<RUN>\n</RUN>\n");
+    script += "<RUN>\n</RUN>\n</PAGE>\n<SUB ID=\"10\">\n<RUN>\n";
+    for (int i = 0; i < 5000; ++i)
+        script += "<EXECUTE ID=\"100\" DO=\"ExecuteScriptBox\">\n";
+    for (int i = 0; i < kBoxes; ++i)
+        script += "<EXECUTE ID=\"" + std::to_string(100 + i) + "\" DO=\"ExecuteScriptBox\">\n";
+    script += "</RUN>\n</SUB>\n";
+    lesson_.dir.Write("lesson.txt", script);
+    lesson_.Start();
+
+    const std::unique_ptr<LookAheadWork> work = LookAheadFrom(Screen(), 1);
+    std::vector<gfx::PictureRequest> pictures;
+    int steps = 0;
+    bool more = true;
+    while (more) {
+        more = work->Step(pictures);
+        ++steps;
+        // Once box 100 has read the shared script, box 101 must not need the file again.
+        if (pictures.size() == 1) std::filesystem::remove(lesson_.dir / "shared.txt");
+    }
+    ASSERT_EQ(pictures.size(), kLookAheadMostScriptBoxes);
+    EXPECT_EQ(pictures[0].Path, lesson_.dir / "w0.bmp");
+    EXPECT_EQ(pictures[0].Drawn, (gfx::DrawnSize{100, 50}));
+    EXPECT_EQ(pictures[1].Path, lesson_.dir / "w0.bmp");
+    EXPECT_EQ(pictures[1].Drawn, (gfx::DrawnSize{99, 50}));
+    EXPECT_EQ(pictures.back().Path, lesson_.dir / "w15.bmp");
+    // The run, the button's SUB, then a step for each box and the last that finds none left.
+    EXPECT_EQ(steps, 2 + static_cast<int>(kLookAheadMostScriptBoxes) + 1);
+}
+
 }  // namespace
 }  // namespace kinetra

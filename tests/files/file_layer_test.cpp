@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
@@ -76,7 +77,7 @@ TEST(LineReader, EndsLinesAtCrLfLfAndCr) {
     };
     for (const Case& c : cases) {
         const std::string file = dir.Write("t.txt", c.bytes);
-        EXPECT_EQ(ReadAllLines(file), c.lines);
+        EXPECT_EQ(ReadAllLines(file, TextFile::Script), c.lines);
     }
 }
 
@@ -84,12 +85,53 @@ TEST(LineReader, MissingFileOrFolderRaisesAReadableError) {
     TempDir dir;
     for (const std::string& name : {dir / "missing.txt", dir.Path()}) {
         try {
-            LineReader reader(name);
+            LineReader reader(name, TextFile::Script);
             FAIL() << "no error for " << name;
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find(name), std::string::npos);
         }
     }
+}
+
+// A sparse file claims its size without holding it: refused from its size alone, at once.
+TEST(LineReader, AFileOverItsKindsLimitIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    struct Case {
+        TextFile kind;
+        const char* limitText;
+    } cases[] = {
+        {TextFile::Script, "32 MB, die Grenze f\xFCr Skripte"},
+        {TextFile::Svg, "16 MB, die Grenze f\xFCr SVG-Bilder"},
+        {TextFile::MemoryLayout, "1 MB, die Grenze f\xFCr Memory-Dateien"},
+        {TextFile::ExerciseList, "8 MB, die Grenze f\xFCr RDI-Dateien"},
+        {TextFile::Example, "8 MB, die Grenze f\xFCr Beispieldateien"},
+        {TextFile::Variables, "4 MB, die Grenze f\xFCr Variablendateien"},
+        {TextFile::StartIni, "1 MB, die Grenze f\xFCr Start.ini"},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t limit = ReadLimitOf(c.kind);
+        const std::string atLimit = dir / "at.txt";
+        const std::string over = dir / "over.txt";
+        ASSERT_EQ(::truncate(dir.Write("at.txt", "a\r\n").c_str(), static_cast<off_t>(limit)), 0);
+        ASSERT_EQ(::truncate(dir.Write("over.txt", "a\r\n").c_str(), static_cast<off_t>(limit + 1)),
+                  0);
+        EXPECT_EQ(ReadAllLines(atLimit, c.kind).front(), "a");
+        try {
+            LineReader reader(over, c.kind);
+            ADD_FAILURE() << "no error for " << c.limitText;
+        } catch (const Error& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find("\"" + over +
+                                "\" kann nicht gelesen werden (sie ist gr\xF6\xDF"
+                                "er als " +
+                                c.limitText + ")."),
+                      std::string::npos)
+                << text;
+        }
+    }
+    constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
+    ASSERT_EQ(::truncate(dir.Write("huge.svg", "<svg>").c_str(), static_cast<off_t>(kGigabyte)), 0);
+    EXPECT_THROW(LineReader(dir / "huge.svg", TextFile::Svg), Error);
 }
 
 TEST(WriteFileAtomic, ReplacesContentAndKeepsPermissions) {

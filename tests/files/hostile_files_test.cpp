@@ -124,12 +124,26 @@ TEST(WriteFileAtomic, ARegularFileWithoutWritePermissionIsKept) {
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"scores.txt"}));
 }
 
+TEST(WriteFileAtomic, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string file = dir.Write("scores.txt", kVictim);
+    SimulateFullDisk(true);
+    const std::string error = WriteError(file);
+    SimulateFullDisk(false);
+    EXPECT_NE(error.find("scores.txt\" kann nicht geschrieben werden (No space left on device)"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(TempDir::Read(file), kVictim);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"scores.txt"}));
+    EXPECT_EQ(WriteError(file), "");
+}
+
 TEST(LineReader, RefusesDevicesPipesAndFoldersWithoutWaiting) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);  // no writer: a blocking open hangs
     for (const std::string& name : {dir / "pipe", std::string("/dev/zero"), dir.Path()}) {
         try {
-            LineReader reader(name);
+            LineReader reader(name, TextFile::Script);
             ADD_FAILURE() << "no error for " << name;
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find("keine gew\xF6hnliche Datei"),
@@ -143,14 +157,14 @@ TEST(LineReader, ReadsFilesOutsideTheLesson) {
     TempDir lesson, media;
     const std::string shared = media.Write("shared.txt", "a\r\nb");
     SetLessonRoot(lesson.Path());
-    EXPECT_EQ(ReadAllLines(shared), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ReadAllLines(shared, TextFile::Variables), (std::vector<std::string>{"a", "b"}));
     ClearLessonRoot();
 }
 
 TEST(LineReader, ErrorsShowTheNameWithSlashesOnly) {
     TempDir dir;
     try {
-        LineReader reader(dir.Path() + "\\Daten\\fehlt.txt");
+        LineReader reader(dir.Path() + "\\Daten\\fehlt.txt", TextFile::Script);
         FAIL();
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find(dir / "Daten/fehlt.txt"), std::string::npos)

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
+#include "platform/files/lesson_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace kinetra {
@@ -41,7 +42,7 @@ class ScopedEnv {
 
 std::string Content(const std::string& name) {
     std::string all;
-    for (const std::string& line : ReadAllLines(name))
+    for (const std::string& line : ReadAllLines(name, TextFile::Variables))
         all += line + "\r\n";
     return all;
 }
@@ -62,8 +63,9 @@ struct UserDataFixture : ::testing::Test {
         top.Write(folder + "/Intervalle/data/level.txt", kShipped);
         return lesson;
     }
-    std::string UserCopy(const std::string& relative) const {
-        return top / ("home/kinetra/Intervalle/" + relative);
+    // The user's copy of a file of the lesson set last.
+    static std::string UserCopy(const std::string& relative) {
+        return files::UserDataFolder() + "/" + relative;
     }
 
     TempDir top;
@@ -89,6 +91,9 @@ TEST_P(WhereScoresGo, WritesLandInTheUserFolderOnlyForInstalledOrReadOnlyLessons
     WriteFileAtomic(lesson + "\\DATA\\level.txt", kEarned);
 
     if (place.PerUser) {
+        const std::string byName = top / "home/kinetra/Intervalle/";
+        ASSERT_TRUE(files::UserDataFolder().starts_with(byName));
+        EXPECT_EQ(files::UserDataFolder().size(), byName.size() + 12) << files::UserDataFolder();
         EXPECT_EQ(TempDir::Read(lesson + "/scores.txt"), kShipped);
         EXPECT_EQ(TempDir::Read(UserCopy("scores.txt")), kEarned);
         EXPECT_EQ(TempDir::Read(UserCopy("data/level.txt")), kEarned);
@@ -124,7 +129,8 @@ TEST_F(UserDataFixture, AReadOnlyStartIniOfAnInstalledLessonIsRewrittenInTheUser
     WriteAllLines(lesson + "\\start.ini", {"other.txt (StartPage=off)"});
 
     EXPECT_EQ(TempDir::Read(startIni), "lesson.txt\r\n");
-    EXPECT_EQ(ReadAllLines(startIni), std::vector<std::string>{"other.txt (StartPage=off)"});
+    EXPECT_EQ(ReadAllLines(startIni, TextFile::StartIni),
+              std::vector<std::string>{"other.txt (StartPage=off)"});
 }
 
 TEST_F(UserDataFixture, WritesOutsideTheLessonStayRefused) {
@@ -139,12 +145,59 @@ TEST_F(UserDataFixture, WritesOutsideTheLessonStayRefused) {
 
 TEST_F(UserDataFixture, ASymlinkInTheUserFolderCannotCarryAWriteOutOfIt) {
     const std::string lesson = MakeLesson("system");
-    fs::create_directories(top / "home/kinetra/Intervalle");
-    fs::create_directories(top / "victim");
-    fs::create_directory_symlink(top / "victim", top / "home/kinetra/Intervalle/data");
     SetLessonRoot(lesson);
+    fs::create_directories(UserCopy(""));
+    fs::create_directories(top / "victim");
+    fs::create_directory_symlink(top / "victim", UserCopy("data"));
     EXPECT_THROW(WriteFileAtomic(lesson + "/data/level.txt", kEarned), Error);
     EXPECT_FALSE(fs::exists(top / "victim/level.txt"));
+}
+
+const std::string kOldScore = "<VAR NAME=\"Score\" TYPE=\"I\" VALUE=\"42\" TEXT=\"\"/>\r\n";
+
+// Before each lesson folder had a folder of its own, an installed lesson's scores lay in
+// kinetra/<name>/ itself.
+struct OldLayoutFixture : UserDataFixture {
+    OldLayoutFixture() {
+        top.Write("home/kinetra/Intervalle/scores.txt", kOldScore);
+        top.Write("home/kinetra/Intervalle/data/level.txt", kOldScore);
+    }
+};
+
+TEST_F(OldLayoutFixture, AnInstalledLessonTakesOverItsScoresOnceByCopying) {
+    const std::string lesson = MakeLesson("system");
+    SetLessonRoot(lesson);
+    EXPECT_EQ(Content(lesson + "/scores.txt"), kOldScore);
+    EXPECT_EQ(Content(lesson + "/data/level.txt"), kOldScore);
+    WriteFileAtomic(lesson + "/scores.txt", kEarned);
+
+    // The old files stay as they were; the copy is made once, not again at the next start.
+    SetLessonRoot(lesson);
+    EXPECT_EQ(Content(lesson + "/scores.txt"), kEarned);
+    EXPECT_EQ(TempDir::Read(top / "home/kinetra/Intervalle/scores.txt"), kOldScore);
+    EXPECT_FALSE(fs::exists(files::UserDataFolder() + ".unfinished"));
+}
+
+TEST_F(OldLayoutFixture, ALessonOfTheSameNameElsewhereStartsEmptyAndKeepsItsOwnScores) {
+    // A read-only "Intervalle" unpacked by someone else is opened first.
+    const std::string hostile = MakeLesson("downloads");
+    ::chmod(hostile.c_str(), 0555);
+    SetLessonRoot(hostile);
+    EXPECT_EQ(Content(hostile + "/scores.txt"), kShipped);
+    WriteFileAtomic(hostile + "/scores.txt", kShipped);
+    const std::string hostileFolder = files::UserDataFolder();
+
+    const std::string installed = MakeLesson("system");
+    SetLessonRoot(installed);
+    EXPECT_NE(files::UserDataFolder(), hostileFolder);
+    EXPECT_EQ(Content(installed + "/scores.txt"), kOldScore);
+    WriteFileAtomic(installed + "/scores.txt", kEarned);
+
+    SetLessonRoot(hostile);
+    EXPECT_EQ(Content(hostile + "/scores.txt"), kShipped);
+    SetLessonRoot(installed);
+    EXPECT_EQ(Content(installed + "/scores.txt"), kEarned);
+    ::chmod(hostile.c_str(), 0755);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -163,6 +164,25 @@ TEST_F(PicturePrefetchTest, TheWindowThreadAndTheLookAheadShareTheCache) {
     prefetch.Finish();
     for (const PictureRequest& picture : pictures)
         EXPECT_TRUE(Cached(picture)) << picture.Path;
+}
+
+// A picture swapped for a pipe after the look-ahead listed it: the decoder refuses it at
+// once (a blocking open would wait for a writer that never comes) and goes on.
+TEST_F(PicturePrefetchTest, APictureSwappedForAPipeIsPassedOverWithoutWaiting) {
+    for (const PicturePrefetch::Mode mode :
+         {PicturePrefetch::Mode::OnDemand, PicturePrefetch::Mode::Background}) {
+        ClearPictureCache();
+        const PictureRequest swapped = Red("swapped.bmp");
+        const PictureRequest after = Red("after.bmp");
+        ASSERT_EQ(std::remove(swapped.Path.c_str()), 0);
+        ASSERT_EQ(::mkfifo(swapped.Path.c_str(), 0644), 0);
+        PicturePrefetch prefetch(mode);
+        prefetch.Request({swapped, after});
+        prefetch.Finish();
+        EXPECT_FALSE(Cached(swapped));
+        EXPECT_TRUE(Cached(after));
+        ASSERT_EQ(std::remove(swapped.Path.c_str()), 0);
+    }
 }
 
 }  // namespace

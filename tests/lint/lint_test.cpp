@@ -1,6 +1,7 @@
 // The checker on small broken lessons, each expecting its exact report, and on the demo
 // lessons, which must come out clean.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -297,6 +298,62 @@ const LessonCase kDataFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(DataFiles, BrokenLesson, testing::ValuesIn(kDataFileCases));
 
 INSTANTIATE_TEST_SUITE_P(Lessons, BrokenLesson, testing::ValuesIn(kCases));
+
+// Names that stand for something other than a file are reported as what they are.
+TEST(HostileLesson, SpecialFilesAreNamedForWhatTheyAre) {
+    struct Case {
+        const char* Name;
+        void (*Make)(const fs::path& script);
+        const char* Expected;
+    } cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is a FIFO (named pipe), not a file"},
+        {"zero_link", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a link to a device (/dev/zero), not a file"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path dir = WriteLesson(std::string("special_") + c.Name,
+                                         {{"Start.ini", "a.txt\n"},
+                                          {"a.txt",
+                                           "<PAGE ID=\"1\">\n<FIRST>\n<SCRIPTBOX ID=\"2\" "
+                                           "FILE=\"box.txt\">\n<RUN>\n</RUN>\n"}});
+        c.Make(dir / "box.txt");
+        EXPECT_EQ(Report(dir), std::vector<std::string>{
+                                   std::string("a.txt:3: error: script-box script file "
+                                               "box.txt ") +
+                                   c.Expected + "; put the file itself in the lesson folder"});
+        c.Make(dir / "main.txt");
+        std::ofstream(dir / "Start.ini") << "main.txt\n";
+        EXPECT_EQ(Report(dir), std::vector<std::string>{std::string("Start.ini:1: error: script "
+                                                                    "file main.txt ") +
+                                                        c.Expected +
+                                                        "; put the file itself in the lesson "
+                                                        "folder"});
+    }
+}
+
+TEST(HostileLesson, BinaryAndOversizedScriptsAreReportedOnce) {
+    std::string garbage(1 << 20, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const fs::path dir = WriteLesson("binary", {{"Start.ini", "a.txt\n"}, {"a.txt", garbage}});
+    const std::vector<std::string> binary = Report(dir);
+    ASSERT_EQ(binary.size(), 1u);
+    EXPECT_TRUE(binary[0].starts_with("a.txt: error: the script is no text but binary data"))
+        << binary[0];
+
+    const fs::path huge = WriteLesson("huge", {{"Start.ini", "a.txt\n"}, {"a.txt", kPlainPage}});
+    fs::resize_file(huge / "a.txt", (std::uintmax_t{1} << 30));
+    const std::vector<std::string> large = Report(huge);
+    ASSERT_EQ(large.size(), 1u);
+    EXPECT_NE(large[0].find("the script cannot be read: Die Datei"), std::string::npos) << large[0];
+    EXPECT_NE(large[0].find("gr\xC3\xB6\xC3\x9F"
+                            "er als 32 MB, die Grenze f\xC3\xBCr Skripte"),
+              std::string::npos)
+        << large[0];
+}
 
 TEST(DemoLessons, AreClean) {
     for (const char* name : {"demo", "demo-en"}) {

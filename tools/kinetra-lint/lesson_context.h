@@ -25,6 +25,13 @@ struct LessonContext {
     void AddScript(const std::string& name);
 };
 
+// Why the lesson's path is no file to read, to follow "script file NAME" and the like: it does
+// not exist, or it is a folder, a FIFO, a device or a link to one.
+std::string NoFileText(const std::string& path);
+
+// Reports a script that holds binary data rather than text; true when it did.
+bool ReportNonTextScript(LessonContext& lesson, const std::string& name);
+
 // Checks one script of the lesson; file is its name as Start.ini or a script box wrote it.
 void CheckScript(LessonContext& lesson, const std::string& file);
 

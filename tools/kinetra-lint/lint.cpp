@@ -39,7 +39,7 @@ std::vector<Finding> CheckLesson(const std::string& lessonDir) {
     }
     const std::string startShown = lesson.Shown(kStartFile);
     const std::vector<std::string> startLines =
-        ReadAllLines(ResolvePath(lesson.PathOf(kStartFile)));
+        ReadAllLines(ResolvePath(lesson.PathOf(kStartFile)), TextFile::StartIni);
     const std::string script = startLines.empty() ? std::string() : startLines.front();
     if (script.empty()) {
         lesson.Report(startShown, 1, Severity::Error,
@@ -49,13 +49,13 @@ std::vector<Finding> CheckLesson(const std::string& lessonDir) {
     }
     if (!FileExists(lesson.PathOf(script))) {
         lesson.Report(startShown, 1, Severity::Error,
-                      "script file " + script +
-                          " does not exist; put it in the lesson folder or correct the name");
+                      "script file " + script + " " + NoFileText(lesson.PathOf(script)));
         return lesson.Findings;
     }
     lesson.AddScript(script);
     for (std::size_t i = 0; i < lesson.Scripts.size(); ++i) {
         const std::string name = lesson.Scripts[i];
+        if (ReportNonTextScript(lesson, name)) continue;
         try {
             CheckScript(lesson, name);
         } catch (const Error& e) {

@@ -99,7 +99,7 @@ std::string ReadWholeFile(const std::string& path) {
 std::vector<int> EntryLineNumbers(const std::string& rdiPath, RandomBoxMode mode) {
     const char* const tag = mode == RandomBoxMode::Pictures ? "<ADDPICTURE" : "<ADDMIDI";
     std::vector<int> numbers;
-    LineReader reader(rdiPath);
+    LineReader reader(rdiPath, TextFile::ExerciseList);
     std::string line;
     for (int number = 1; reader.ReadLine(line); ++number) {
         line = UpperCase(line);

@@ -146,7 +146,7 @@ class ScriptChecker {
 
   private:
     void Load() {
-        LineReader reader(ResolvePath(lesson_.PathOf(file_)));
+        LineReader reader(ResolvePath(lesson_.PathOf(file_)), TextFile::Script);
         std::string text;
         int number = 0;
         bool inDefinition = false;
@@ -197,8 +197,8 @@ class ScriptChecker {
     bool RequireFile(const std::string& name, int line, const std::string& what) {
         if (FileExists(lesson_.PathOf(name))) return true;
         Report(line, Severity::Error,
-               what + " file " + (name.empty() ? std::string("(no name)") : name) +
-                   " does not exist; put it in the lesson folder or correct the name");
+               what + " file " + (name.empty() ? std::string("(no name)") : name) + " " +
+                   NoFileText(lesson_.PathOf(name)));
         return false;
     }
 
@@ -237,8 +237,8 @@ class ScriptChecker {
         const std::string rdi = RemoveFileExt(lesson_.PathOf(name)) + ".RDI";
         if (!FileExists(rdi)) {
             Report(line, Severity::Error,
-                   "random data file " + RemoveFileExt(name) + ".rdi named by " + tag +
-                       " does not exist; put it in the lesson folder or correct the name");
+                   "random data file " + RemoveFileExt(name) + ".rdi named by " + tag + " " +
+                       NoFileText(rdi));
             return;
         }
         if (!lesson_.DataFilesChecked.insert(ResolvePath(rdi)).second) return;

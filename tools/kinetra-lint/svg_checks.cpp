@@ -37,7 +37,7 @@ void CheckSvgFile(const std::string& path, const std::string& shown, const SvgRe
                    "; save it again with one shape a line (rect, path, text, ellipse)");
         return;
     }
-    LineReader reader(path);
+    LineReader reader(path, TextFile::Svg);
     std::string line;
     for (int number = 1; reader.ReadLine(line); ++number) {
         if (svg::ClassifySvgLine(line) != svg::SvgLineClass::None) continue;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         return kStatusBadUsage;
     }
 
-    return kinetra::RunReportingFailure(
+    const int status = kinetra::RunReportingFailure(
         [&] {
             kinetra::SdlOptions options;
             options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
@@ -160,4 +161,11 @@ int main(int argc, char** argv) {
             host.Run(form);
         },
         std::cerr);
+    // Everything of the lesson is written by now (the window's end wrote the variable files).
+    // A picture the look-ahead is still decoding is not waited for: the program ends here,
+    // without the static destructors that thread may still use.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

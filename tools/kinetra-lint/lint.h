@@ -34,8 +34,9 @@ struct BuiltElement {
     friend auto operator<=>(const BuiltElement&, const BuiltElement&) = default;
 };
 struct PageMap {
-    std::vector<BuiltElement> Elements;  // in build order
-    std::set<std::string> Files;         // resolved paths of the files its elements name
+    std::vector<BuiltElement> Objects;  // the page objects its build makes, in order
+    std::vector<int> ScriptBoxes;       // the element IDs of its script boxes, in order
+    std::set<std::string> Files;        // resolved paths of the existing files they name
 };
 struct ScriptMap {
     std::string Dir;   // as the player is given it

@@ -519,7 +519,9 @@ class ScriptChecker {
         switch (rule.File) {
             case FileRole::RandomData: CheckRandomData(name, number, false); return;
             case FileRole::Variables:
-                if (FileExists(path)) VariablesOf(path);
+                if (!FileExists(path)) return;
+                files_[number].insert(ResolvePath(path));
+                VariablesOf(path);
                 return;
             case FileRole::None:
             case FileRole::Picture:
@@ -576,7 +578,7 @@ class ScriptChecker {
                        ref_.Name + " or correct the name");
             return;
         }
-        files_[line].insert(ResolvePath(rdi));
+        files_[line].insert(ResolvePath(scriptDir_ + "\\" + name));
         RecordingPlayer player;
         std::unique_ptr<TRandomDataObject> box;
         try {
@@ -923,7 +925,10 @@ class ScriptChecker {
         for (const auto& [page, facts] : pages_) {
             PageMap& out = map.Pages[page];
             for (const ElementFacts* element : ElementsOf(page)) {
-                out.Elements.push_back({static_cast<int>(element->Kind), element->Id});
+                if (MakesObject(element->Kind))
+                    out.Objects.push_back({static_cast<int>(element->Kind), element->Id});
+                if (Fits(element->Kind, ElementTarget::ScriptBox))
+                    out.ScriptBoxes.push_back(element->Id);
                 const auto files = files_.find(model_.NumberOf(element->Line));
                 if (files != files_.end())
                     out.Files.insert(files->second.begin(), files->second.end());

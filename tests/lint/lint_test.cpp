@@ -158,6 +158,25 @@ const LessonCase kCases[] = {
        "<TEXT ID=\"2\" TEXT=\"gr\xfcn \xc3\\0\">\n</PAGE>\n"}},
      {"a.txt:3: warning: the script holds UTF-8 text, which the player reads as Windows-1252, so "
       "umlauts show as two odd characters; save the script as Windows-1252"}},
+    {"element_before_first_is_passed_over",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<TEXT ID=\"2\" TEXT=\"nie\\0\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:2: warning: this element stands before <FIRST>, so the player passes over it; move "
+      "it below <FIRST>"}},
+    {"close_all_ends_the_run",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n<CLOSEALL>\n<OPEN PAGE=\"2\">\n</RUN>\n</PAGE>\n"
+       "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:8: warning: page 2 is never shown: no <OPEN>, button or random choice leads to it; "
+      "add an <OPEN PAGE=\"2\"> or remove the page"}},
+    {"start_page_off_is_no_part_of_the_name",
+     {{"Start.ini", "a.txt (StartPage=off)\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"
+       "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {}},
     {"unreadable_number",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", "<PAGE ID=\"1\">\n<RUN>\n<OPEN PAGE=\"99999999999\">\n</RUN>\n</PAGE>\n"}},

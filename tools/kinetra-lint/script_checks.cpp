@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/screen.h"
 #include "objects/exercise_player.h"
 #include "objects/random_box.h"
 #include "platform/error.h"
@@ -53,7 +54,10 @@ struct PageSize {
     friend auto operator<=>(const PageSize&, const PageSize&) = default;
 };
 // The page setting of a screen before any page setting line.
-constexpr PageSize kDefaultPage{800, 600};
+PageSize DefaultPage() {
+    const TPageSetting setting;
+    return {setting.PageWidth, setting.PageHeight};
+}
 
 std::string IdList(const std::set<int>& ids) {
     std::string text;
@@ -79,6 +83,7 @@ class ScriptChecker {
         ReportUtf8();
         CheckDefinition();
         CheckLines();
+        WalkBlocks();
         FindRunners();
         CheckAims();
         Reach();
@@ -661,13 +666,18 @@ class ScriptChecker {
     }
 
     // The commands a block's run reaches.
-    std::vector<const CommandFacts*> CommandsOf(const Block& block) const {
-        std::vector<const CommandFacts*> list;
-        for (const RunStep& step : model_.Walk(block, randomPages_).Steps) {
-            const auto found = commands_.find(step.Line);
-            if (found != commands_.end()) list.push_back(&found->second);
+    const std::vector<const CommandFacts*>& CommandsOf(const Block& block) const {
+        return blockCommands_[static_cast<std::size_t>(&block - model_.Blocks.data())];
+    }
+
+    void WalkBlocks() {
+        blockCommands_.resize(model_.Blocks.size());
+        for (std::size_t b = 0; b < model_.Blocks.size(); ++b) {
+            for (const RunStep& step : model_.Walk(model_.Blocks[b], randomPages_).Steps) {
+                const auto found = commands_.find(step.Line);
+                if (found != commands_.end()) blockCommands_[b].push_back(&found->second);
+            }
         }
-        return list;
     }
 
     // Which pages can run each SUB block: the pages whose clickable elements have its ID, and
@@ -675,7 +685,7 @@ class ScriptChecker {
     void FindRunners() {
         for (const auto& [page, facts] : pages_) {
             for (const ElementFacts* element : ElementsOf(page))
-                if (IsClickableKind(element->Kind)) runners_[element->Id].insert(page);
+                if (IsClickableKind(element->Kind)) AddRunner(element->Id, page);
         }
         for (bool grew = true; grew;) {
             grew = false;
@@ -687,20 +697,27 @@ class ScriptChecker {
                         continue;
                     const int id = command->Aims.front().Id;
                     if (ObjectOn(page, id, ElementTarget::AnyElement) == nullptr) continue;
-                    grew = runners_[id].insert(page).second || grew;
+                    grew = AddRunner(id, page) || grew;
                 }
             }
         }
+    }
+
+    bool AddRunner(int sub, int page) {
+        if (!runners_[sub].insert(page).second) return false;
+        subsOf_[page].insert(sub);
+        return true;
     }
 
     // Every command a page may run: its own run and the runs of the SUB blocks it can run.
     std::vector<const CommandFacts*> CommandsOn(int page) const {
         std::vector<const CommandFacts*> list;
         if (const Block* block = model_.Find(BlockKind::Page, page)) list = CommandsOf(*block);
-        for (const auto& [sub, pages] : runners_) {
-            if (!pages.contains(page)) continue;
+        const auto subs = subsOf_.find(page);
+        if (subs == subsOf_.end()) return list;
+        for (const int sub : subs->second) {
             if (const Block* block = model_.Find(BlockKind::Sub, sub)) {
-                const auto more = CommandsOf(*block);
+                const auto& more = CommandsOf(*block);
                 list.insert(list.end(), more.begin(), more.end());
             }
         }
@@ -866,7 +883,7 @@ class ScriptChecker {
             if (const auto own = OwnSetting(page))
                 inForce[page].insert(*own);
             else if (start_.contains(page))
-                inForce[page].insert(kDefaultPage);
+                inForce[page].insert(DefaultPage());
         }
         for (bool grew = true; grew;) {
             grew = false;
@@ -954,7 +971,9 @@ class ScriptChecker {
     std::map<int, CommandFacts> commands_;        // by line index
     std::map<int, std::set<std::string>> files_;  // by line number: resolved files it names
     std::map<std::string, std::set<std::string>> variables_;
+    std::vector<std::vector<const CommandFacts*>> blockCommands_;  // by block: what its run reads
     std::map<int, std::set<int>> runners_;  // SUB ID -> pages that can run it
+    std::map<int, std::set<int>> subsOf_;   // page -> SUB blocks it can run
     std::map<int, std::set<int>> opens_;    // page -> pages it opens
     std::set<int> start_;
     std::set<int> reached_;

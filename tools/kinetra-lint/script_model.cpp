@@ -55,6 +55,8 @@ void ScriptModel::FindBlocks() {
         } catch (const Error&) {
             block.IdReadable = false;
         }
+        auto& index = page ? pageIndex_ : subIndex_;
+        index.emplace(block.IdText, static_cast<int>(Blocks.size()));
         Blocks.push_back(block);
     }
     for (std::size_t b = 0; b < Blocks.size(); ++b) {
@@ -69,10 +71,9 @@ void ScriptModel::FindBlocks() {
 }
 
 const Block* ScriptModel::Find(BlockKind kind, int id) const {
-    const std::string idText = IntToText(id);
-    for (const Block& block : Blocks)
-        if (block.Kind == kind && block.IdText == idText) return &block;
-    return nullptr;
+    const auto& index = kind == BlockKind::Page ? pageIndex_ : subIndex_;
+    const auto found = index.find(IntToText(id));
+    return found == index.end() ? nullptr : &Blocks[static_cast<std::size_t>(found->second)];
 }
 
 std::vector<int> ScriptModel::BuiltElements(const Block& page) const {

@@ -3,6 +3,7 @@
 // its definition block, and for every page and SUB block where the player's searches for
 // <FIRST> and <RUN> land, which element lines a page build makes and where each run ends.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class ScriptModel {
 
   private:
     void FindBlocks();
+    // The first block of each ID text, as the block search from the top finds it.
+    std::map<std::string, int, std::less<>> pageIndex_, subIndex_;
     int Search(int from, std::string_view text) const;
 };
 

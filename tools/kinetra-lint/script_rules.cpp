@@ -20,36 +20,48 @@ std::string_view Trimmed(std::string_view tag) {
 
 }  // namespace
 
-std::vector<std::string_view> ElementTags() {
-    std::vector<std::string_view> tags;
-    for (const ElementRow& row : ElementRows())
-        tags.push_back(Trimmed(row.Tag));
-    for (std::string_view tag : StructureTags())
-        tags.push_back(tag);
-    return tags;
+const std::vector<std::string_view>& ElementTags() {
+    static const std::vector<std::string_view> kTags = [] {
+        std::vector<std::string_view> tags;
+        for (const ElementRow& row : ElementRows())
+            tags.push_back(Trimmed(row.Tag));
+        for (std::string_view tag : StructureTags())
+            tags.push_back(tag);
+        return tags;
+    }();
+    return kTags;
 }
 
-std::vector<std::string_view> CommandTags() {
-    std::vector<std::string_view> tags;
-    for (const CommandRow& row : CommandRows())
-        tags.push_back(Trimmed(row.Tag));
-    for (std::string_view tag : StructureTags())
-        tags.push_back(tag);
-    return tags;
+const std::vector<std::string_view>& CommandTags() {
+    static const std::vector<std::string_view> kTags = [] {
+        std::vector<std::string_view> tags;
+        for (const CommandRow& row : CommandRows())
+            tags.push_back(Trimmed(row.Tag));
+        for (std::string_view tag : StructureTags())
+            tags.push_back(tag);
+        return tags;
+    }();
+    return kTags;
 }
 
-std::vector<std::string_view> DefinitionTags() {
-    std::vector<std::string_view> tags;
-    for (const DefinitionRow& row : DefinitionRows())
-        tags.push_back(Trimmed(row.Tag));
-    return tags;
+const std::vector<std::string_view>& DefinitionTags() {
+    static const std::vector<std::string_view> kTags = [] {
+        std::vector<std::string_view> tags;
+        for (const DefinitionRow& row : DefinitionRows())
+            tags.push_back(Trimmed(row.Tag));
+        return tags;
+    }();
+    return kTags;
 }
 
-std::vector<std::string_view> AllTags() {
-    std::vector<std::string_view> tags = ElementTags();
-    for (const CommandRow& row : CommandRows())
-        tags.push_back(Trimmed(row.Tag));
-    return tags;
+const std::vector<std::string_view>& AllTags() {
+    static const std::vector<std::string_view> kTags = [] {
+        std::vector<std::string_view> tags = ElementTags();
+        for (const CommandRow& row : CommandRows())
+            tags.push_back(Trimmed(row.Tag));
+        return tags;
+    }();
+    return kTags;
 }
 
 std::string RoleName(FileRole role) {

@@ -12,10 +12,10 @@ namespace kinetra::lint {
 
 // Row tags as authors write them: "<RAMBOX", without the blank the row tests for.
 std::string TagName(std::string_view rowTag);
-std::vector<std::string_view> ElementTags();
-std::vector<std::string_view> CommandTags();
-std::vector<std::string_view> DefinitionTags();
-std::vector<std::string_view> AllTags();
+const std::vector<std::string_view>& ElementTags();
+const std::vector<std::string_view>& CommandTags();
+const std::vector<std::string_view>& DefinitionTags();
+const std::vector<std::string_view>& AllTags();
 
 std::string RoleName(FileRole role);
 std::string TargetName(ElementTarget target);

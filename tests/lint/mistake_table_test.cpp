@@ -261,6 +261,9 @@ const Mistake kMistakes[] = {
      "Kurs.txt:69", "error", "MIDI file Lid.mid does not exist"},
     {"script_box_file_missing", "Kurs.txt", "FILE=\"Kasten\\Box.txt\"", "FILE=\"Box.txt\"",
      "Kurs.txt:66", "error", "script-box script file Box.txt does not exist"},
+    {"element_among_commands", "Kurs.txt", "   <DELAY WAIT=\"10\">",
+     "   <TEXT ID=\"5\" TEXT=\"Hallo\\0\">", "Kurs.txt:14", "error",
+     "this element stands among the commands after <RUN>"},
     {"unknown_definition_tag", "Kurs.txt", "<SCRIPTINFO TYPE", "<SCRIPTINF TYPE", "Kurs.txt:2",
      "error", "(did you mean <SCRIPTINFO?)"},
 };

@@ -14,6 +14,7 @@
 #include "script/small_functions.h"
 #include "tools/kinetra-lint/line_checks.h"
 #include "tools/kinetra-lint/nearest.h"
+#include "tools/kinetra-lint/script_rules.h"
 
 namespace kinetra::lint {
 namespace {
@@ -216,7 +217,7 @@ void CheckRdiLines(const std::string& rdiPath, const RdiSay& say) {
             }
             continue;
         }
-        LineCheck check(row->Start, line, sayHere);
+        LineCheck check(TagName(row->Start), line, sayHere);
         if (!check.QuotesPair(false)) continue;
         if (row->Line == RdiLine::Settings) {
             mode = ModeOf(line);

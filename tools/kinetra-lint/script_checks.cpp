@@ -264,7 +264,12 @@ class ScriptChecker {
         const bool runHere = block.Run >= 0 && block.Holds(block.Run);
         if (runHere && i > block.Run) {
             if (ClassifyCommandLine(text) == CommandCode::None) {
-                ReportUnknownTag(text, number, CommandTags());
+                if (ClassifyElementLine(text) != ElementKind::None && text.starts_with('<'))
+                    Report(number, Severity::Error,
+                           "this element stands among the commands after <RUN>, so the player "
+                           "passes over it; move it above <RUN>");
+                else
+                    ReportUnknownTag(text, number, CommandTags());
                 return i;
             }
             CheckCommand(i);

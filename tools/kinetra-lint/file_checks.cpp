@@ -1,6 +1,9 @@
 #include "tools/kinetra-lint/file_checks.h"
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <span>
 
 #include "objects/object_picture.h"
 #include "platform/error.h"
@@ -77,7 +80,19 @@ void CheckPictureFile(const std::string& path, const std::string& written, FileR
     }
     const gfx::PictureFormat format = FormatFor(written, role);
     try {
-        gfx::LoadPicture(ResolvePath(path), format);
+        // The decoders themselves, so that the message names the file as the script does.
+        std::ifstream in(ResolvePath(path), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::span<const std::uint8_t> data(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const gfx::PictureBudget budget = gfx::DefaultPictureBudget();
+        switch (format) {
+            case gfx::PictureFormat::Jpeg: gfx::DecodeJpeg(data, budget); break;
+            case gfx::PictureFormat::WindowsBitmap:
+                gfx::DecodeBmp(data, budget.DecodedPixels);
+                break;
+        }
     } catch (const Error& e) {
         const std::string what = WhatTheFileIs(path);
         std::string message = "picture file " + written + " cannot be decoded as " +

@@ -386,8 +386,13 @@ class ScriptChecker {
         AttributeList opReads =
             facts.Operation != nullptr ? facts.Operation->Reads : AttributeList{};
         check.Read(opReads);
+        // Without a known operation word every operation's attributes may be meant.
+        std::vector<AttributeRule> anyOperation;
+        if (facts.Operation == nullptr)
+            for (const OperationRow& op : OperationRows(row.Words))
+                anyOperation.insert(anyOperation.end(), op.Reads.begin(), op.Reads.end());
         if (!row.Reads.empty() || row.Words != WordTable::None)
-            check.ReportUnknown({row.Reads, opReads});
+            check.ReportUnknown({row.Reads, opReads}, anyOperation);
         for (const AttributeRule& rule : row.Reads) {
             if (rule.File != FileRole::None)
                 CheckNamedFile(rule, check.Value(rule.Name()).value_or(std::string(rule.Default)),

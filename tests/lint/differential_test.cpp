@@ -199,7 +199,9 @@ TEST_P(EveryLesson, CheckerAndPlayerAgree) {
               expected == kExpectedFindings.end() ? std::vector<std::string>() : expected->second);
 
     const std::vector<ScriptMap> maps = MapLesson(copy.Path());
-    if (name != "no-start-ini") ASSERT_FALSE(maps.empty());
+    if (name != "no-start-ini") {
+        ASSERT_FALSE(maps.empty());
+    }
     std::string startLine;
     if (FileExists(copy.Path() + "/Start.ini"))
         LineReader(copy.Path() + "/Start.ini").ReadLine(startLine);

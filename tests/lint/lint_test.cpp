@@ -110,7 +110,7 @@ const LessonCase kCases[] = {
      {"a.txt:3: warning: element ID \"07\" has a leading zero, so its SUB block and commands are "
       "looked up without it; write it without leading zeros",
       "a.txt:12: warning: page ID \"03\" has a leading zero, so OPEN and buttons never find it; "
-      "write it without leading zeros"}},
+      "write it as 3"}},
     {"text_without_end_marker",
      {{"Start.ini", "a.txt\n"},
       {"a.txt",

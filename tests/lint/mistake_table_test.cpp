@@ -251,6 +251,10 @@ const Mistake kMistakes[] = {
      "comes before a <RANDOM line of its kind"},
     {"hidden_rdi_attribute", "Quiz.rdi", "", kHiddenBeat, "Quiz.rdi:2", "warning",
      "the player reads BEAT from inside the longer attribute NBEAT="},
+    {"rdi_entry_after_a_tab", "Quiz.rdi", "<ADDMIDI", "\t<ADDMIDI", "Quiz.rdi:2", "error",
+     "the line starts with a tab"},
+    {"page_id_no_plain_number", "Kurs.txt", "<PAGE ID=\"3\">", "<PAGE ID=\"3a\">", "Kurs.txt:63",
+     "warning", "page ID \"3a\" is no plain number, so OPEN and buttons never find it"},
     {"box_picture_beside_box_script", "Kasten/Box.txt", "Note.bmp", "Bild2.bmp", "Kasten/Box.txt:3",
      "error",
      "picture file Bild2.bmp does not exist; put it beside "

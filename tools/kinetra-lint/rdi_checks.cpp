@@ -204,6 +204,12 @@ void CheckRdiLines(const std::string& rdiPath, const RdiSay& say) {
         };
         const RdiRow* row = RdiLineOf(line, mode);
         if (row == nullptr) {
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start != std::string::npos && start > 0 && line[start] == '<') {
+                say(number, Severity::Error,
+                    "the line starts with a tab, so the reader passes over it; remove the tab");
+                continue;
+            }
             if (!line.starts_with('<')) continue;
             const std::string tag = line.substr(0, line.find_first_of(" >\t"));
             if (std::find(tags.begin(), tags.end(), tag) == tags.end()) {

@@ -155,9 +155,10 @@ class ScriptChecker {
     // A line starting with < that no row of its place knows.
     void ReportUnknownTag(const std::string& text, int number,
                           const std::vector<std::string_view>& known) {
-        if (!text.starts_with('<')) return;
-        const std::size_t end = text.find_first_of(" >\t");
-        const std::string tag = text.substr(0, end);
+        const std::size_t start = text.find_first_not_of(" \t");
+        if (start == std::string::npos || text[start] != '<') return;
+        const std::size_t end = text.find_first_of(" >\t", start);
+        const std::string tag = text.substr(start, end == std::string::npos ? end : end - start);
         for (std::string_view structure : StructureTags())
             if (ContainsIgnoringCase(text, structure)) return;
         Report(
@@ -192,11 +193,13 @@ class ScriptChecker {
                    what + " ID \"" + block.IdText + "\" is no whole number; give it a number");
             return;
         }
-        if (block.IdText.size() > 1 && block.IdText[0] == '0') {
+        if (block.IdText != IntToText(block.Id)) {
+            // The block search compares the text of the ID, not its number.
+            const bool zeros = block.IdText.size() > 1 && block.IdText[0] == '0';
             Report(number, Severity::Warning,
-                   what + " ID \"" + block.IdText +
-                       "\" has a leading zero, so OPEN and buttons never find it; write it "
-                       "without leading zeros");
+                   what + " ID \"" + block.IdText + "\" " +
+                       (zeros ? "has a leading zero" : "is no plain number") +
+                       ", so OPEN and buttons never find it; write it as " + IntToText(block.Id));
         }
         CheckStructure(block, number);
         if (page && model_.Find(BlockKind::Page, block.Id) == &block) {

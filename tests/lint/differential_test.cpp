@@ -73,7 +73,7 @@ struct PlayerPage {
 class PlayedScript {
   public:
     explicit PlayedScript(const ScriptMap& map)
-        : host_(HeadlessOptions{}, log_), window_(host_), screen_(window_) {
+        : host_(OptionsPrintingTo(printed_.Path()), log_), window_(host_), screen_(window_) {
         window_.mainDir = map.Dir;
         screen_.Serial = 1;
         screen_.TargetCanvas = &host_.WindowCanvas();
@@ -131,6 +131,13 @@ class PlayedScript {
     }
 
   private:
+    // Pages a lesson prints go to a scratch folder, not to the folder the test runs in.
+    static HeadlessOptions OptionsPrintingTo(const std::string& folder) {
+        HeadlessOptions options;
+        options.OutDir = folder;
+        return options;
+    }
+
     template <class Action>
     std::set<int> PagesShownBy(Action action) {
         log_.str("");
@@ -176,6 +183,7 @@ class PlayedScript {
         if (FileExists(path)) files.insert(ResolvePath(path));
     }
 
+    testing::TempDir printed_;
     std::ostringstream log_;
     HeadlessHost host_;
     RecordingWindow window_;

@@ -210,6 +210,9 @@ constexpr A kVariableAttributes[] = {
 };
 constexpr VariableLineRow kVariableLine{"<VAR ", kVariableAttributes};
 
+constexpr std::string_view kStructureTags[] = {
+    "<PAGE", "</PAGE", "<SUB", "</SUB", "<FIRST>", "<RUN>", "</RUN", "<DEFINITION", "</DEFINITION"};
+
 template <class Op>
 Op ClassifyWord(WordTable table, std::string_view text) {
     for (const OperationRow& row : OperationRows(table)) {
@@ -237,6 +240,9 @@ std::span<const OperationRow> OperationRows(WordTable table) {
         case WordTable::None: return {};
     }
     return {};
+}
+std::span<const std::string_view> StructureTags() {
+    return kStructureTags;
 }
 std::span<const RdiRow> RdiRows() {
     return kRdiRows;

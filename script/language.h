@@ -166,6 +166,10 @@ struct VariableLineRow {
 };
 const VariableLineRow& VariableLine();
 
+// The tags that mark a script's blocks and sections, which the block search and the page's
+// searches for its sections look for: no element or command row holds them.
+std::span<const std::string_view> StructureTags();
+
 // The row of a kind or code; every value of the enums has one but None.
 const ElementRow* ElementRowOf(ElementKind kind);
 const CommandRow* CommandRowOf(CommandCode code);

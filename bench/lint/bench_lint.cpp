@@ -3,6 +3,7 @@
 // and the script ends with the pages of a random exercise on an example file.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,12 +36,33 @@ std::string PageText(int page) {
            button + "1\">\n<RUN>\n   <OPEN PAGE=\"" + next + "\">\n</RUN>\n</SUB>\n";
 }
 
+// A 1 x 1 24-bit Windows bitmap: the picture every page shows, decoded once.
+std::string OnePixelBitmap() {
+    constexpr std::size_t kHeader = 54;
+    std::string bytes(kHeader + 4, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bytes.size()));
+    put32(10, kHeader);
+    put32(14, 40);   // the info header's size
+    put32(18, 1);    // width
+    put32(22, 1);    // height
+    bytes[26] = 1;   // planes
+    bytes[28] = 24;  // bits a pixel
+    put32(34, 4);    // the row, padded to four bytes
+    return bytes;
+}
+
 fs::path WriteLesson() {
     const fs::path dir = fs::temp_directory_path() / "kinetra_bench_lint";
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "Start.ini") << "Kurs.txt\r\n";
-    std::ofstream(dir / "Bild.bmp") << "BM";
+    std::ofstream(dir / "Bild.bmp", std::ios::binary) << OnePixelBitmap();
     std::ofstream script(dir / "Kurs.txt", std::ios::binary);
     script << "<DEFINITION>\n<SCRIPTINFO TYPE=\"Normal\">\n</DEFINITION>\n";
     for (int page = 1; page <= kPages; ++page)

@@ -1,5 +1,6 @@
 // Checks a lesson made of arbitrary bytes: the input is cut at each "\n====\n" into the script
-// a.txt, t.rdi, t.bsp and t.svg, which the script may name. Every finding must come back as
+// a.txt, t.rdi, t.bsp, t.svg, the picture t.bmp and the variable file v.txt, which the script
+// may name. Every finding must come back as
 // text; nothing may crash or read past its data.
 #include <cstdint>
 #include <fstream>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr std::string_view kSeparator = "\n====\n";
-constexpr const char* kFiles[] = {"a.txt", "t.rdi", "t.bsp", "t.svg"};
+constexpr const char* kFiles[] = {"a.txt", "t.rdi", "t.bsp", "t.svg", "t.bmp", "v.txt"};
 
 void Write(const std::string& name, std::string_view bytes) {
     std::ofstream(kinetra::fuzzing::ScratchFolder() + "/" + name, std::ios::binary)

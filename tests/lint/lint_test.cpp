@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/lint/lesson_files.h"
 #include "tools/kinetra-lint/lint.h"
 
 namespace kinetra::lint {
 namespace {
 
 namespace fs = std::filesystem;
-
-using Files = std::map<std::string, std::string>;
 
 struct LessonCase {
     const char* Name;
@@ -27,27 +26,11 @@ struct LessonCase {
 // A page that any case can start from: page 1 opens nothing and needs nothing.
 const std::string kPlainPage = "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n";
 
-fs::path WriteLesson(const std::string& name, const Files& files) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("kinetra_lint_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const auto& [file, content] : files)
-        std::ofstream(dir / file, std::ios::binary) << content;
-    return dir;
-}
-
-std::vector<std::string> Report(const fs::path& dir) {
-    std::vector<std::string> lines;
-    for (const Finding& finding : CheckLesson(dir.string()))
-        lines.push_back(FormatFinding(finding));
-    return lines;
-}
-
 class BrokenLesson : public testing::TestWithParam<LessonCase> {};
 
 TEST_P(BrokenLesson, ReportsEachProblemAtItsLine) {
     const LessonCase& c = GetParam();
-    EXPECT_EQ(Report(WriteLesson(c.Name, c.LessonFiles)), c.Expected);
+    EXPECT_EQ(ReportOf(WriteLesson(c.Name, c.LessonFiles)), c.Expected);
 }
 
 const LessonCase kCases[] = {
@@ -61,8 +44,8 @@ const LessonCase kCases[] = {
       "correct the name"}},
     {"names_found_without_case",
      {{"Start.ini", "KURS.TXT\n"},
-      {"kurs.txt", "<PAGE ID=\"1\">\n<FIRST>\n<PICTURE ID=\"2\" NAME=\"BILD.JPG\">\n</PAGE>\n"},
-      {"Bild.jpg", "x"}},
+      {"kurs.txt", "<PAGE ID=\"1\">\n<FIRST>\n<PICTURE ID=\"2\" NAME=\"BILD.BMP\">\n</PAGE>\n"},
+      {"Bild.bmp", TinyBmp()}},
      {}},
     {"missing_files",
      {{"Start.ini", "a.txt\n"},
@@ -79,18 +62,18 @@ const LessonCase kCases[] = {
        "   <PLAYWAVE FILE=\"Ton.wav\">\n"
        "</RUN>\n"
        "</PAGE>\n"}},
-     {"a.txt:3: error: picture file Klavier.jpg does not exist; put it in the lesson folder or "
-      "correct the name",
-      "a.txt:4: error: background picture file Wand.bmp does not exist; put it in the lesson "
-      "folder or correct the name",
-      "a.txt:5: error: script-box script file Box.txt does not exist; put it in the lesson "
-      "folder or correct the name",
-      "a.txt:6: error: random data file Terzen.rdi named by <RANDOMBOX> does not exist; put it "
-      "in the lesson folder or correct the name",
-      "a.txt:9: error: MIDI file Terz.mid does not exist; put it in the lesson folder or correct "
+     {"a.txt:3: error: picture file Klavier.jpg does not exist; put it beside a.txt or correct "
       "the name",
-      "a.txt:10: error: audio file Ton.wav does not exist; put it in the lesson folder or "
-      "correct the name"}},
+      "a.txt:4: error: background picture file Wand.bmp does not exist; put it beside a.txt or "
+      "correct the name",
+      "a.txt:5: error: script-box script file Box.txt does not exist; put it beside a.txt or "
+      "correct the name",
+      "a.txt:6: error: random data file Terzen.rdi named by <RANDOMBOX> does not exist; put it "
+      "beside a.txt or correct the name",
+      "a.txt:9: error: MIDI file Terz.mid does not exist; put it beside a.txt or correct the "
+      "name",
+      "a.txt:10: error: audio file Ton.wav does not exist; put it beside a.txt or correct the "
+      "name"}},
     {"script_box_script_checked",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", "<PAGE ID=\"1\">\n<FIRST>\n<SCRIPTBOX ID=\"3\" FILE=\"box.txt\">\n</PAGE>\n"},
@@ -111,7 +94,7 @@ const LessonCase kCases[] = {
        "</RUN>\n"
        "</PAGE>\n"
        "<SUB ID=\"11\">\n<RUN>\n</RUN>\n</SUB>\n"},
-      {"k.bmp", "x"}},
+      {"k.bmp", TinyBmp()}},
      {"a.txt:3: error: the clickable element with ID 10 has no <SUB ID=\"10\"> block; add the "
       "block that runs when it is clicked",
       "a.txt:7: error: <EXECUTE> runs the event box 80, but there is no <SUB ID=\"80\"> block; "
@@ -128,9 +111,7 @@ const LessonCase kCases[] = {
      {"a.txt:3: warning: element ID \"07\" has a leading zero, so its SUB block and commands are "
       "looked up without it; write it without leading zeros",
       "a.txt:12: warning: page ID \"03\" has a leading zero, so OPEN and buttons never find it; "
-      "write it without leading zeros",
-      "a.txt:12: warning: page 3 is never shown: no <OPEN>, button or random choice leads to it; "
-      "add an <OPEN PAGE=\"3\"> or remove the page"}},
+      "write it as 3"}},
     {"text_without_end_marker",
      {{"Start.ini", "a.txt\n"},
       {"a.txt",
@@ -163,8 +144,12 @@ const LessonCase kCases[] = {
        "<RUN>\n<OPEN TEXT=\"PAGE=\" PAGE=\"1\">\n</RUN>\n</PAGE>\n"}},
      {"a.txt:3: warning: the player reads X from inside the longer attribute INDEX=\", so this "
       "line's own X is never read; rename the other attribute or put X before it",
+      "a.txt:3: warning: <TEXT has no attribute INDEX; the player does not read it",
       "a.txt:5: warning: the player reads PAGE from inside the value of an attribute before it, "
       "so this line's own PAGE is never read; rename the other attribute or put PAGE before it",
+      "a.txt:5: error: PAGE=\" PAGE=\" is no whole number; the player reads it as 0; write the "
+      "number in digits",
+      "a.txt:5: warning: <OPEN has no attribute TEXT; the player does not read it",
       "a.txt:5: error: <OPEN> names page 0, which the script does not have; add the page or "
       "correct the number"}},
     {"utf8_script",
@@ -174,34 +159,36 @@ const LessonCase kCases[] = {
        "<TEXT ID=\"2\" TEXT=\"gr\xfcn \xc3\\0\">\n</PAGE>\n"}},
      {"a.txt:3: warning: the script holds UTF-8 text, which the player reads as Windows-1252, so "
       "umlauts show as two odd characters; save the script as Windows-1252"}},
+    {"element_before_first_is_passed_over",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<TEXT ID=\"2\" TEXT=\"nie\\0\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:2: warning: this element stands before <FIRST>, so the player passes over it; move "
+      "it below <FIRST>"}},
+    {"close_all_ends_the_run",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n<CLOSEALL>\n<OPEN PAGE=\"2\">\n</RUN>\n</PAGE>\n"
+       "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {"a.txt:8: warning: page 2 is never shown: no <OPEN>, button or random choice leads to it; "
+      "add an <OPEN PAGE=\"2\"> or remove the page"}},
+    {"start_page_off_is_no_part_of_the_name",
+     {{"Start.ini", "a.txt (StartPage=off)\n"},
+      {"a.txt",
+       "<PAGE ID=\"1\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"
+       "<PAGE ID=\"2\">\n<FIRST>\n<RUN>\n</RUN>\n</PAGE>\n"}},
+     {}},
     {"unreadable_number",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", "<PAGE ID=\"1\">\n<RUN>\n<OPEN PAGE=\"99999999999\">\n</RUN>\n</PAGE>\n"}},
-     {"a.txt:3: error: the player cannot read this line: '99999999999' ist kein g\u00fcltiger "
-      "Integerwert; correct the value"}},
+     {"a.txt:3: error: PAGE=\"99999999999\" is no whole number; the player stops at this line "
+      "with the conversion error \"'99999999999' ist kein g\u00fcltiger Integerwert\"; write a "
+      "whole number"}},
 };
 
 // A page with a random exercise box reading t.rdi.
 const std::string kExercisePage =
     "<PAGE ID=\"1\">\n<FIRST>\n<RANDOMBOX ID=\"4\" FILE=\"t.rdi\">\n</PAGE>\n";
-
-// One example of four events: two notes, C and E, on and off.
-const std::string kExamples =
-    "<EXAMPLE NAME=\"Terz\">\n"
-    "<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"60\" VALUE=\"90\">\n"
-    "<NOTE TICKER=\"0\" STATUS=\"144\" KEY=\"64\" VALUE=\"90\">\n"
-    "<NOTE TICKER=\"192\" STATUS=\"128\" KEY=\"60\" VALUE=\"0\">\n"
-    "<NOTE TICKER=\"192\" STATUS=\"128\" KEY=\"64\" VALUE=\"0\">\n"
-    "</EXAMPLE>\n";
-
-// Format 0, 96 ticks a quarter, one note of four quarters: one bar, 16 sixteenths long.
-const std::string kOneBarMidi = std::string(
-    "MThd\0\0\0\x06\0\0\0\x01\0\x60"
-    "MTrk\0\0\0\x0d"
-    "\0\x90\x3c\x40"
-    "\x83\x00\x80\x3c\0"
-    "\0\xff\x2f\0",
-    36);
 
 const LessonCase kDataFileCases[] = {
     {"examples_in_range",
@@ -245,14 +232,16 @@ const LessonCase kDataFileCases[] = {
        "<RANDOM TYPE=\"MEX\" FILE=\"t.bsp\" NREPEAT=\"5\" LOWESTKEY=\"120\">\n"
        "<ADDMIDI NAME=\"a\" EXAMPLE=\"1\" START=\"1\" NMSG=\"2\" NMSGFOREASY=\"0\">\n"},
       {"t.bsp", kExamples}},
-     {"t.rdi:2: error: key 64 of example 1 becomes 128 with LOWESTKEY and NREPEAT, outside the "
-      "MIDI keys 0 to 127; lower NREPEAT or move LOWESTKEY"}},
+     {"t.bsp:3: error: key 64 of example 1 becomes 128 with LOWESTKEY and NREPEAT, outside the "
+      "MIDI keys 0 to 127; lower NREPEAT or move LOWESTKEY",
+      "t.rdi:2: warning: this entry plays the event of t.bsp:3 named above"}},
     {"example_file_missing",
      {{"Start.ini", "a.txt\n"},
       {"a.txt", kExercisePage},
       {"t.rdi", "<RANDOM TYPE=\"MEX\" FILE=\"fehlt.bsp\">\n"}},
-     {"a.txt:3: error: file FEHLT.BSP named by random data file t.rdi does not exist; put it in "
-      "the lesson folder or correct the name"}},
+     {"a.txt:3: error: file fehlt.bsp named by random data file t.rdi does not exist; put it "
+      "beside "
+      "a.txt or correct the name"}},
     {"svg_refused_and_outside_the_subset",
      {{"Start.ini", "a.txt\n"},
       {"a.txt",
@@ -264,7 +253,7 @@ const LessonCase kDataFileCases[] = {
       {"kreis.svg",
        "<svg viewBox=\"0 0 10 10\">\n<circle cx=\"5\" cy=\"5\" r=\"2\"/>\n"
        "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>\n"}},
-     {"zu.svg: error: SVG file zu.svg is refused by the reader: Fehler bei Bereichspr\u00fcfung; "
+     {"a.txt:3: error: SVG file zu.svg is refused by the reader: Fehler bei Bereichspr\u00fcfung; "
       "save it again with one shape "
       "a line (rect, path, text, ellipse)",
       "kreis.svg:2: warning: this circle shape is outside the SVG subset the player draws and is "
@@ -291,7 +280,7 @@ const LessonCase kDataFileCases[] = {
       {"a.txt", kExercisePage},
       {"t.rdi", "<RANDOM TYPE=\"MIDI\" FILE=\"t.mid\">\n"},
       {"t.mid", "MThd"}},
-     {"t.rdi: error: file t.mid cannot be read: Keine lesbare MIDI-Datei: der Kopf \"MThd\" "
+     {"t.mid: error: file t.mid cannot be read: Keine lesbare MIDI-Datei: der Kopf \"MThd\" "
       "fehlt; correct or replace it"}},
 };
 
@@ -318,19 +307,19 @@ TEST(HostileLesson, SpecialFilesAreNamedForWhatTheyAre) {
                                          {{"Start.ini", "a.txt\n"},
                                           {"a.txt",
                                            "<PAGE ID=\"1\">\n<FIRST>\n<SCRIPTBOX ID=\"2\" "
-                                           "FILE=\"box.txt\">\n<RUN>\n</RUN>\n"}});
+                                           "FILE=\"box.txt\">\n<RUN>\n</RUN>\n</PAGE>\n"}});
         c.Make(dir / "box.txt");
-        EXPECT_EQ(Report(dir), std::vector<std::string>{
-                                   std::string("a.txt:3: error: script-box script file "
-                                               "box.txt ") +
-                                   c.Expected + "; put the file itself in the lesson folder"});
+        EXPECT_EQ(ReportOf(dir), std::vector<std::string>{
+                                     std::string("a.txt:3: error: script-box script file "
+                                                 "box.txt ") +
+                                     c.Expected + "; put the file itself in the lesson folder"});
         c.Make(dir / "main.txt");
         std::ofstream(dir / "Start.ini") << "main.txt\n";
-        EXPECT_EQ(Report(dir), std::vector<std::string>{std::string("Start.ini:1: error: script "
-                                                                    "file main.txt ") +
-                                                        c.Expected +
-                                                        "; put the file itself in the lesson "
-                                                        "folder"});
+        EXPECT_EQ(ReportOf(dir), std::vector<std::string>{std::string("Start.ini:1: error: script "
+                                                                      "file main.txt ") +
+                                                          c.Expected +
+                                                          "; put the file itself in the lesson "
+                                                          "folder"});
     }
 }
 
@@ -339,14 +328,14 @@ TEST(HostileLesson, BinaryAndOversizedScriptsAreReportedOnce) {
     for (std::size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
     const fs::path dir = WriteLesson("binary", {{"Start.ini", "a.txt\n"}, {"a.txt", garbage}});
-    const std::vector<std::string> binary = Report(dir);
+    const std::vector<std::string> binary = ReportOf(dir);
     ASSERT_EQ(binary.size(), 1u);
     EXPECT_TRUE(binary[0].starts_with("a.txt: error: the script is no text but binary data"))
         << binary[0];
 
     const fs::path huge = WriteLesson("huge", {{"Start.ini", "a.txt\n"}, {"a.txt", kPlainPage}});
     fs::resize_file(huge / "a.txt", (std::uintmax_t{1} << 30));
-    const std::vector<std::string> large = Report(huge);
+    const std::vector<std::string> large = ReportOf(huge);
     ASSERT_EQ(large.size(), 1u);
     EXPECT_NE(large[0].find("the script cannot be read: Die Datei"), std::string::npos) << large[0];
     EXPECT_NE(large[0].find("gr\xC3\xB6\xC3\x9F"
@@ -361,7 +350,7 @@ TEST(DemoLessons, AreClean) {
         if (!fs::exists(dir)) continue;
         SCOPED_TRACE(name);
         const auto findings = CheckLesson(dir.string());
-        EXPECT_EQ(Report(dir), std::vector<std::string>());
+        EXPECT_EQ(ReportOf(dir), std::vector<std::string>());
         EXPECT_FALSE(HasError(findings));
     }
 }

@@ -1,88 +1,141 @@
-// What a name stands for when it is no file the player can read, and scripts that are no
-// text: an author sees "a FIFO" or "binary data" instead of a file said to be missing, or of
-// pages of nonsense findings.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tools/kinetra-lint/file_checks.h"
 
-#include <array>
 #include <cstdint>
-#include <string>
+#include <fstream>
+#include <iterator>
+#include <span>
 
+#include "objects/object_picture.h"
+#include "platform/error.h"
 #include "platform/files/file_layer.h"
-#include "tools/kinetra-lint/lesson_context.h"
+#include "platform/gfx/picture.h"
+#include "script/row_reader.h"
+#include "script/small_functions.h"
+#include "tools/kinetra-lint/line_checks.h"
+#include "tools/kinetra-lint/svg_checks.h"
 
 namespace kinetra::lint {
 namespace {
 
-// A script's first bytes are enough to tell text from other data.
-constexpr std::size_t kSniffBytes = 4096;
-// Text may hold a stray control character; data holds many.
-constexpr std::size_t kMostControlPerMille = 50;
+// Enough of a file's start to know it by its signature or to call it text.
+constexpr std::size_t kSniffBytes = 512;
 
-// What stands at a path that is no regular file; empty for a regular file.
-std::string KindOf(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) return "";
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISFIFO(st.st_mode)) return "a FIFO (named pipe)";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return "no regular file";
+struct Signature {
+    std::string_view Bytes;
+    const char* What;
+};
+constexpr Signature kSignatures[] = {
+    {"\x89PNG", "a PNG picture"}, {"\xFF\xD8\xFF", "a JPEG picture"},
+    {"BM", "a Windows bitmap"},   {"GIF8", "a GIF picture"},
+    {"<svg", "an SVG drawing"},   {"<?xml", "an XML file"},
+    {"MThd", "a MIDI file"},      {"RIFF", "a RIFF file (WAV or AVI)"},
+    {"%PDF", "a PDF document"},   {"PK\x03\x04", "a ZIP archive"},
+};
+
+bool LooksLikeText(std::string_view bytes) {
+    if (bytes.empty()) return false;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\n' && b != '\r' && b != '\t') return false;
+    }
+    return true;
 }
 
-bool IsControl(unsigned char byte) {
-    return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f') ||
-           byte == 0x7F;
+gfx::PictureFormat FormatFor(const std::string& written, FileRole role) {
+    if (role == FileRole::Background)
+        return UpperCase(FileExtension(written)) == ".JPG" ? gfx::PictureFormat::Jpeg
+                                                           : gfx::PictureFormat::WindowsBitmap;
+    return PictureKindOf(written) == PictureKind::Jpeg ? gfx::PictureFormat::Jpeg
+                                                       : gfx::PictureFormat::WindowsBitmap;
+}
+
+const char* FormatName(gfx::PictureFormat format) {
+    switch (format) {
+        case gfx::PictureFormat::Jpeg: return "a JPEG picture";
+        case gfx::PictureFormat::WindowsBitmap: return "a Windows bitmap";
+    }
+    return "a picture";
 }
 
 }  // namespace
 
-std::string NoFileText(const std::string& path) {
-    const std::string real = ResolvePath(path);
-    struct stat st;
-    if (::lstat(real.c_str(), &st) != 0)
-        return "does not exist; put it in the lesson folder or correct the name";
-    std::string what;
-    if (S_ISLNK(st.st_mode)) {
-        struct stat target;
-        if (::stat(real.c_str(), &target) != 0)
-            return "is a link that leads nowhere; put the file itself in the lesson folder";
-        what = "a link to " + KindOf(target);
-        char to[4096];
-        const ssize_t length = ::readlink(real.c_str(), to, sizeof to - 1);
-        if (length > 0) what += " (" + std::string(to, static_cast<std::size_t>(length)) + ")";
-    } else {
-        what = KindOf(st);
-    }
-    return "is " + what + ", not a file; put the file itself in the lesson folder";
+std::string WhatTheFileIs(const std::string& path) {
+    std::ifstream in(ResolvePath(path), std::ios::binary);
+    std::string bytes(kSniffBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    for (const Signature& signature : kSignatures)
+        if (bytes.starts_with(signature.Bytes)) return signature.What;
+    if (bytes.empty()) return "empty";
+    return LooksLikeText(bytes) ? "a text file" : "";
 }
 
-bool ReportNonTextScript(LessonContext& lesson, const std::string& name) {
-    const int fd =
-        ::open(ResolvePath(lesson.PathOf(name)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::array<unsigned char, kSniffBytes> head{};
-    struct stat st;
-    // A script over its size limit is the reader's to report.
-    const bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                          static_cast<std::uint64_t>(st.st_size) <= ReadLimitOf(TextFile::Script);
-    const ssize_t count = readable ? ::read(fd, head.data(), head.size()) : 0;
-    ::close(fd);
-    std::size_t controls = 0;
-    std::size_t firstNul = kSniffBytes;
-    for (ssize_t i = 0; i < count; ++i) {
-        if (head[static_cast<std::size_t>(i)] == 0 && firstNul == kSniffBytes)
-            firstNul = static_cast<std::size_t>(i);
-        if (IsControl(head[static_cast<std::size_t>(i)])) ++controls;
+void CheckPictureFile(const std::string& path, const std::string& written, FileRole role,
+                      const FileSay& say) {
+    if (role != FileRole::Background && PictureKindOf(written) == PictureKind::Svg) {
+        CheckSvgFile(path, written, [&](int line, bool error, const std::string& message) {
+            say(line, error ? Severity::Error : Severity::Warning, message);
+        });
+        return;
     }
-    const bool data = firstNul != kSniffBytes ||
-                      controls * 1000 > static_cast<std::size_t>(count) * kMostControlPerMille;
-    if (!data) return false;
-    lesson.Report(lesson.Shown(name), 0, Severity::Error,
-                  "the script is no text but binary data (" + std::to_string(controls) +
-                      " control bytes in its first " + std::to_string(count) +
-                      "); a script is a text file, saved as Windows-1252");
-    return true;
+    const gfx::PictureFormat format = FormatFor(written, role);
+    try {
+        // The decoders themselves, so that the message names the file as the script does.
+        std::ifstream in(ResolvePath(path), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::span<const std::uint8_t> data(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const gfx::PictureBudget budget = gfx::DefaultPictureBudget();
+        switch (format) {
+            case gfx::PictureFormat::Jpeg: gfx::DecodeJpeg(data, budget); break;
+            case gfx::PictureFormat::WindowsBitmap:
+                gfx::DecodeBmp(data, budget.DecodedPixels);
+                break;
+        }
+    } catch (const Error& e) {
+        const std::string what = WhatTheFileIs(path);
+        std::string message = "picture file " + written + " cannot be decoded as " +
+                              FormatName(format) + " (" + e.what() + ")";
+        if (!what.empty() && what != FormatName(format))
+            message += "; the file is " + what;
+        else if (what == FormatName(format))
+            message += "; the file is cut short or damaged";
+        say(0, Severity::Error, message + "; save it again as " + FormatName(format));
+    }
+}
+
+std::set<std::string> ReadVariableFile(const std::string& path, const FileSay& say) {
+    std::set<std::string> names;
+    LineReader file(path, TextFile::Variables);
+    std::string line;
+    const VariableLineRow& row = VariableLine();
+    for (int number = 1; file.ReadLine(line); ++number) {
+        if (!ContainsIgnoringCase(line, row.Tag)) continue;
+        LineCheck check(row.Tag, line, [&](Severity level, const std::string& message) {
+            say(number, level, message);
+        });
+        if (!check.QuotesPair(false)) continue;
+        check.Read(row.Reads);
+        check.ReportUnknown({row.Reads});
+        std::string copy = line;
+        RowReader read(row.Reads, copy);
+        const std::string name = read.Str("NAME");
+        const std::string type = UpperCase(read.Str("TYPE"));
+        const std::string value = read.Str("VALUE");
+        names.insert(name);
+        if (type == "S") continue;
+        try {
+            TextToInt(value);
+        } catch (const Error& e) {
+            say(number, Severity::Error,
+                "the integer variable " + name + " holds VALUE=\"" + value +
+                    "\", which is no whole number; adding to it stops with the conversion "
+                    "error \"" +
+                    e.what() + "\"; write a whole number or TYPE=\"S\"");
+        }
+    }
+    return names;
 }
 
 }  // namespace kinetra::lint

@@ -1,6 +1,6 @@
 #pragma once
-// What the checks of one lesson share: its folder, the findings so far and the scripts still
-// to be read.
+// What the checks of one lesson share: its folders, the findings so far, the scripts still
+// to be read and what each script was found to reach.
 #include <set>
 #include <string>
 #include <vector>
@@ -9,30 +9,40 @@
 
 namespace kinetra::lint {
 
-struct LessonContext {
+// A script as the player names it: Dir\Name.
+struct ScriptRef {
     std::string Dir;
-    std::vector<Finding> Findings;
-    std::vector<std::string> Scripts;        // names as a script or Start.ini writes them
-    std::set<std::string> ScriptsSeen;       // resolved paths
-    std::set<std::string> DataFilesChecked;  // resolved paths of RDI and SVG files
-
-    // The lesson's path for a name a script writes, as the player forms it.
-    std::string PathOf(const std::string& name) const { return Dir + "\\" + name; }
-    // The name as the lesson folder holds it (its real spelling when found).
-    std::string Shown(const std::string& name) const;
-    void Report(const std::string& file, int line, Severity level, std::string message);
-    // Queues a script box's script once.
-    void AddScript(const std::string& name);
+    std::string Name;
+    std::string Path() const { return Dir + "\\" + Name; }
 };
 
-// Why the lesson's path is no file to read, to follow "script file NAME" and the like: it does
-// not exist, or it is a folder, a FIFO, a device or a link to one.
-std::string NoFileText(const std::string& path);
+struct LessonContext {
+    std::string Dir;            // the folder holding Start.ini
+    std::string MainScriptDir;  // the main script's folder: script boxes name theirs from it
+    bool StartPageOff = false;  // Start.ini's "(StartPage=off)": the lesson opens on page 2
+    std::vector<Finding> Findings;
+    std::vector<ScriptRef> Scripts;
+    std::set<std::string> ScriptsSeen;       // resolved paths
+    std::set<std::string> DataFilesChecked;  // resolved paths of data files and pictures
+    std::vector<ScriptMap> Maps;
+
+    // The file as the lesson folder holds it (its real spelling when found), for the file
+    // column of a finding.
+    std::string Shown(const std::string& path) const;
+    void Report(const std::string& file, int line, Severity level, std::string message);
+    // Queues a script box's script once; true when it is new.
+    bool AddScript(const ScriptRef& script);
+};
+
+// Checks one script of the lesson and adds its map to the lesson's.
+void CheckScript(LessonContext& lesson, const ScriptRef& script, bool mainScript);
+
+// What stands at a path the player cannot read as a file, to follow "script file NAME" and
+// the like: "is a folder, not a file; …", a FIFO, a device or a link to one; empty when
+// nothing is there or it is a regular file.
+std::string SpecialFileText(const std::string& path);
 
 // Reports a script that holds binary data rather than text; true when it did.
-bool ReportNonTextScript(LessonContext& lesson, const std::string& name);
-
-// Checks one script of the lesson; file is its name as Start.ini or a script box wrote it.
-void CheckScript(LessonContext& lesson, const std::string& file);
+bool ReportNonTextScript(LessonContext& lesson, const std::string& path);
 
 }  // namespace kinetra::lint

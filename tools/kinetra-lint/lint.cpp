@@ -3,20 +3,75 @@
 #include "platform/error.h"
 #include "platform/files/encoding.h"
 #include "platform/files/file_layer.h"
+#include "script/small_functions.h"
 #include "tools/kinetra-lint/lesson_context.h"
 
 namespace kinetra::lint {
 namespace {
 
 const char* const kStartFile = "Start.ini";
+// Start.ini's first line: the script's name, then after a blank the options.
+constexpr char kOptionsAfter = ' ';
+constexpr std::string_view kStartPageOff = "(STARTPAGE=OFF)";
+
+LessonContext Check(const std::string& lessonDir) {
+    LessonContext lesson;
+    lesson.Dir = lessonDir;
+    const std::string startPath = lessonDir + "\\" + kStartFile;
+    if (!FileExists(startPath)) {
+        lesson.Report(kStartFile, 0, Severity::Error,
+                      "the lesson folder has no Start.ini; create it with the name of the "
+                      "lesson's script on its first line");
+        return lesson;
+    }
+    const std::string startShown = lesson.Shown(startPath);
+    std::string first;
+    LineReader(startPath, TextFile::StartIni).ReadLine(first);
+    std::string script = first;
+    if (const std::size_t blank = first.find(kOptionsAfter); blank != std::string::npos) {
+        script = first.substr(0, blank);
+        lesson.StartPageOff =
+            UpperCase(first.substr(blank + 1)).find(kStartPageOff) != std::string::npos;
+    }
+    if (script.empty()) {
+        lesson.Report(startShown, 1, Severity::Error,
+                      "Start.ini names no script; write the script's file name on its first "
+                      "line");
+        return lesson;
+    }
+    std::string candidate = lessonDir + "\\" + script;
+    if (!FileExists(candidate)) {
+        const std::string special = SpecialFileText(candidate);
+        lesson.Report(
+            startShown, 1, Severity::Error,
+            "script file " + script + " " +
+                (special.empty() ? "does not exist; put it in the lesson folder or correct the name"
+                                 : special));
+        return lesson;
+    }
+    const std::string name = SplitPath(candidate);
+    lesson.MainScriptDir = candidate;
+    lesson.AddScript(ScriptRef{candidate, name});
+    for (std::size_t i = 0; i < lesson.Scripts.size(); ++i) {
+        const ScriptRef ref = lesson.Scripts[i];
+        if (ReportNonTextScript(lesson, ref.Path())) continue;
+        try {
+            CheckScript(lesson, ref, i == 0);
+        } catch (const Error& e) {
+            lesson.Report(lesson.Shown(ref.Path()), 0, Severity::Error,
+                          std::string("the script cannot be read: ") + e.what());
+        }
+    }
+    return lesson;
+}
 
 }  // namespace
 
-std::string LessonContext::Shown(const std::string& name) const {
-    const std::string resolved = ResolvePath(PathOf(name));
+std::string LessonContext::Shown(const std::string& path) const {
+    const std::string resolved = ResolvePath(path);
     const std::string folder = ResolvePath(Dir) + "/";
     if (resolved.starts_with(folder)) return resolved.substr(folder.size());
-    return name;
+    return resolved;
 }
 
 void LessonContext::Report(const std::string& file, int line, Severity level, std::string message) {
@@ -24,46 +79,18 @@ void LessonContext::Report(const std::string& file, int line, Severity level, st
     Findings.push_back(Finding{file, line, level, Cp1252ToUtf8(message)});
 }
 
-void LessonContext::AddScript(const std::string& name) {
-    if (ScriptsSeen.insert(ResolvePath(PathOf(name))).second) Scripts.push_back(name);
+bool LessonContext::AddScript(const ScriptRef& script) {
+    if (!ScriptsSeen.insert(ResolvePath(script.Path())).second) return false;
+    Scripts.push_back(script);
+    return true;
 }
 
 std::vector<Finding> CheckLesson(const std::string& lessonDir) {
-    LessonContext lesson;
-    lesson.Dir = lessonDir;
-    if (!FileExists(lesson.PathOf(kStartFile))) {
-        lesson.Report(kStartFile, 0, Severity::Error,
-                      "the lesson folder has no Start.ini; create it with the name of the "
-                      "lesson's script on its first line");
-        return lesson.Findings;
-    }
-    const std::string startShown = lesson.Shown(kStartFile);
-    const std::vector<std::string> startLines =
-        ReadAllLines(ResolvePath(lesson.PathOf(kStartFile)), TextFile::StartIni);
-    const std::string script = startLines.empty() ? std::string() : startLines.front();
-    if (script.empty()) {
-        lesson.Report(startShown, 1, Severity::Error,
-                      "Start.ini names no script; write the script's file name on its first "
-                      "line");
-        return lesson.Findings;
-    }
-    if (!FileExists(lesson.PathOf(script))) {
-        lesson.Report(startShown, 1, Severity::Error,
-                      "script file " + script + " " + NoFileText(lesson.PathOf(script)));
-        return lesson.Findings;
-    }
-    lesson.AddScript(script);
-    for (std::size_t i = 0; i < lesson.Scripts.size(); ++i) {
-        const std::string name = lesson.Scripts[i];
-        if (ReportNonTextScript(lesson, name)) continue;
-        try {
-            CheckScript(lesson, name);
-        } catch (const Error& e) {
-            lesson.Report(lesson.Shown(name), 0, Severity::Error,
-                          std::string("the script cannot be read: ") + e.what());
-        }
-    }
-    return lesson.Findings;
+    return Check(lessonDir).Findings;
+}
+
+std::vector<ScriptMap> MapLesson(const std::string& lessonDir) {
+    return Check(lessonDir).Maps;
 }
 
 std::string FormatFinding(const Finding& finding) {

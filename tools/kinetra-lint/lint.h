@@ -1,7 +1,9 @@
 #pragma once
 // Checking a lesson folder before students meet its mistakes: every script the lesson reaches
-// is read with the player's own tag tables and attribute readers, and each problem becomes one
-// finding at the file and line an author has to change.
+// is read with the player's own script reader, language rows and attribute readers, and each
+// problem becomes one finding at the file and line an author has to change.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,26 @@ std::vector<Finding> CheckLesson(const std::string& lessonDir);
 std::string FormatFinding(const Finding& finding);
 
 bool HasError(const std::vector<Finding>& findings);
+
+// What the checker takes one script to do, for the test that holds it against the player.
+struct BuiltElement {
+    int Kind;  // the ElementKind's value
+    int Id;
+    friend auto operator<=>(const BuiltElement&, const BuiltElement&) = default;
+};
+struct PageMap {
+    std::vector<BuiltElement> Objects;  // the page objects its build makes, in order
+    std::vector<int> ScriptBoxes;       // the element IDs of its script boxes, in order
+    std::set<std::string> Files;        // resolved paths of the existing files they name
+};
+struct ScriptMap {
+    std::string Dir;   // as the player is given it
+    std::string Name;  // relative to Dir
+    std::set<int> StartPages;
+    std::set<int> Reachable;  // from the start pages, by commands, buttons and chance
+    std::map<int, PageMap> Pages;
+};
+// Every script the lesson reaches; empty when it has no readable Start.ini or main script.
+std::vector<ScriptMap> MapLesson(const std::string& lessonDir);
 
 }  // namespace kinetra::lint

@@ -1,11 +1,11 @@
 // kinetra-lint: reports the problems of a lesson, one a line, in the form editors and CI read.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
-#include "platform/files/encoding.h"
-#include "platform/language/user_language.h"
 #include "tools/kinetra-lint/lint.h"
 
 namespace {
@@ -21,15 +21,24 @@ const char* const kUsage =
     "Prints 'FILE:LINE: error: MESSAGE' or 'FILE:LINE: warning: MESSAGE' for each problem.\n"
     "Exit status: 1 when an error was reported, 0 otherwise, 2 for bad usage.\n";
 
+bool IsFolder(const char* path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The findings themselves are not translated yet; the usage and the errors of the
-    // readers the checker runs follow the locale.
-    kinetra::UseLanguage(kinetra::LanguageOf(std::getenv("KINETRA_LANG"), std::getenv("LC_ALL"),
-                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return kClean;
+    }
     if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
-        std::fputs(kinetra::Cp1252ToUtf8(kinetra::Translated(kUsage)).c_str(), stderr);
+        std::fputs(kUsage, stderr);
+        return kBadUsage;
+    }
+    if (!IsFolder(argv[1])) {
+        std::fprintf(stderr, "kinetra-lint: %s is no folder\n%s", argv[1], kUsage);
         return kBadUsage;
     }
     try {

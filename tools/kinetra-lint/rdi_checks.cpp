@@ -12,6 +12,9 @@
 #include "platform/sound/smf.h"
 #include "script/attributes.h"
 #include "script/small_functions.h"
+#include "tools/kinetra-lint/line_checks.h"
+#include "tools/kinetra-lint/nearest.h"
+#include "tools/kinetra-lint/script_rules.h"
 
 namespace kinetra::lint {
 namespace {
@@ -31,16 +34,39 @@ struct EntryContext {
     const std::string& Source;
     int Line;
     const EntryReport& Report;
+    const std::vector<std::vector<int>>& EventLines;  // by example, by event
 };
+
+// The line of each event of an example file, by example: an example opens at a line starting
+// <EXAMPLE, and each <NOTE line in it is one event, as the example reader counts them.
+std::vector<std::vector<int>> EventLinesOf(const std::string& path) {
+    std::vector<std::vector<int>> lines;
+    LineReader reader(path, TextFile::Example);
+    std::string line;
+    bool open = false;
+    for (int number = 1; reader.ReadLine(line); ++number) {
+        line = UpperCase(line);
+        if (line.starts_with("<EXAMPLE")) {
+            lines.emplace_back();
+            open = true;
+        } else if (open && line.find("<NOTE") != std::string::npos) {
+            lines.back().push_back(number);
+        } else if (open && line.find("</EXAMPLE") != std::string::npos) {
+            open = false;
+        }
+    }
+    return lines;
+}
 
 // The normal and the easy hearing play the same number of events from different starts.
 void CheckExampleEntry(const EntryContext& at, const TMidiData& entry,
                        const TZubList<TExample>& examples) {
     const std::int64_t index = static_cast<std::int64_t>(entry.Locator) - 1;
     if (index < 0 || index >= examples.Count()) {
-        at.Report(at.Line, "EXAMPLE=\"" + Text(entry.Locator) + "\" names an example that " +
-                               at.Source + " does not have (it has " + Text(examples.Count()) +
-                               "); use a number from 1 to " + Text(examples.Count()));
+        at.Report(at.Line, 0,
+                  "EXAMPLE=\"" + Text(entry.Locator) + "\" names an example that " + at.Source +
+                      " does not have (it has " + Text(examples.Count()) +
+                      "); use a number from 1 to " + Text(examples.Count()));
         return;
     }
     const TExample& example = *examples.Items(static_cast<int>(index));
@@ -48,10 +74,11 @@ void CheckExampleEntry(const EntryContext& at, const TMidiData& entry,
     const std::int64_t easyFirst = first + entry.EasyShift;
     const std::int64_t last = std::max(first, easyFirst) + entry.Length - 1;
     if (std::min(first, easyFirst) < 0 || entry.Length < 1 || last >= example.Count()) {
-        at.Report(at.Line, "START, NMSG and NMSGFOREASY reach event " + Text(last + 1) +
-                               " of example " + Text(entry.Locator) + " in " + at.Source +
-                               ", which has " + Text(example.Count()) +
-                               " events, so nothing plays; keep them within its events");
+        at.Report(at.Line, 0,
+                  "START, NMSG and NMSGFOREASY reach event " + Text(last + 1) + " of example " +
+                      Text(entry.Locator) + " in " + at.Source + ", which has " +
+                      Text(example.Count()) +
+                      " events, so nothing plays; keep them within its events");
         return;
     }
     const std::int64_t lowestBase = at.Box.BarOrKey;
@@ -62,10 +89,16 @@ void CheckExampleEntry(const EntryContext& at, const TMidiData& entry,
         const std::int64_t low = event.Key() - kMiddleC + lowestBase;
         const std::int64_t high = event.Key() - kMiddleC + highestBase;
         if (low >= 0 && high <= kHighestKey) continue;
-        at.Report(at.Line, "key " + Text(event.Key()) + " of example " + Text(entry.Locator) +
-                               " becomes " + Text(low < 0 ? low : high) +
-                               " with LOWESTKEY and NREPEAT, outside the MIDI keys 0 to 127; "
-                               "lower NREPEAT or move LOWESTKEY");
+        int eventLine = 0;
+        const auto example = static_cast<std::size_t>(index);
+        if (example < at.EventLines.size() &&
+            static_cast<std::size_t>(i) < at.EventLines[example].size())
+            eventLine = at.EventLines[example][static_cast<std::size_t>(i)];
+        at.Report(at.Line, eventLine,
+                  "key " + Text(event.Key()) + " of example " + Text(entry.Locator) + " becomes " +
+                      Text(low < 0 ? low : high) +
+                      " with LOWESTKEY and NREPEAT, outside the MIDI keys 0 to 127; "
+                      "lower NREPEAT or move LOWESTKEY");
         return;
     }
 }
@@ -81,10 +114,11 @@ void CheckMidiFileEntry(const EntryContext& at, const TMidiData& entry,
     const std::int64_t endBeat = std::max(firstBeat, firstBeat + entry.EasyShift) + entry.Length;
     const std::int64_t end = (bar * entry.Span + endBeat) * kSixteenthsPerBeat;
     if (entry.Locator >= 1 && firstBeat >= 0 && end <= file.LengthSixteenths()) return;
-    at.Report(at.Line, "BAR, BEAT and NBEAT with NREPEAT=\"" + Text(at.Box.RepeatCount) +
-                           "\" reach sixteenth " + Text(end) + " of " + at.Source + ", which is " +
-                           Text(file.LengthSixteenths()) +
-                           " sixteenths long; keep every repetition block within the file");
+    at.Report(at.Line, 0,
+              "BAR, BEAT and NBEAT with NREPEAT=\"" + Text(at.Box.RepeatCount) +
+                  "\" reach sixteenth " + Text(end) + " of " + at.Source + ", which is " +
+                  Text(file.LengthSixteenths()) +
+                  " sixteenths long; keep every repetition block within the file");
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -95,24 +129,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-// By the same test as the RDI reader's.
-std::vector<int> EntryLineNumbers(const std::string& rdiPath, RandomBoxMode mode) {
-    const char* const tag = mode == RandomBoxMode::Pictures ? "<ADDPICTURE" : "<ADDMIDI";
-    std::vector<int> numbers;
-    LineReader reader(rdiPath, TextFile::ExerciseList);
-    std::string line;
-    for (int number = 1; reader.ReadLine(line); ++number) {
-        line = UpperCase(line);
-        TrimLeadingBlanks(line);
-        if (line.starts_with(tag)) numbers.push_back(number);
-    }
-    return numbers;
-}
-
-void CheckMidiEntries(const TRandomDataObject& box, const std::string& rdiPath,
-                      const std::string& sourcePath, const std::string& sourceShown,
-                      const EntryReport& report) {
-    const std::vector<int> lines = EntryLineNumbers(rdiPath, box.BoxMode);
+void CheckMidiEntries(const TRandomDataObject& box, const std::string& sourcePath,
+                      const std::string& sourceShown, const EntryReport& report) {
     const std::string& source = sourceShown;
     TZubList<TExample> examples;
     sound::SmfFile midi;
@@ -123,21 +141,101 @@ void CheckMidiEntries(const TRandomDataObject& box, const std::string& rdiPath,
         else
             ReadExampleFile(sourcePath, examples);
     } catch (const Error& e) {
-        report(0, "file " + source + " cannot be read: " + e.what() + "; correct or replace it");
+        report(0, 0, "file " + source + " cannot be read: " + e.what() + "; correct or replace it");
         return;
     }
-    int i = 0;
+    const std::vector<std::vector<int>> eventLines =
+        midiFile ? std::vector<std::vector<int>>() : EventLinesOf(sourcePath);
     for (const TRandomEntry* item : box.Entries) {
-        const int line =
-            i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : 0;
-        ++i;
+        const int line = item->Line;
         const auto* entry = dynamic_cast<const TMidiData*>(item);
         if (entry == nullptr) continue;
-        const EntryContext at{box, source, line, report};
+        const EntryContext at{box, source, line, report, eventLines};
         if (midiFile)
             CheckMidiFileEntry(at, *entry, midi);
         else
             CheckExampleEntry(at, *entry, examples);
+    }
+}
+
+namespace {
+
+// The mode a settings line chooses, by the reader's rule: TYPE starting with MI, then M.
+RandomBoxMode ModeOf(std::string line) {
+    const AttributeRule& type = RdiTypeAttribute();
+    const std::string value = ReadStrAttr(std::string(type.Key), line, std::string(type.Default));
+    if (value.starts_with("MI")) return RandomBoxMode::MidiFile;
+    if (value.starts_with("M")) return RandomBoxMode::Examples;
+    return RandomBoxMode::Pictures;
+}
+
+}  // namespace
+
+std::string WrittenSourceName(const std::string& rdiPath) {
+    std::string name;
+    LineReader reader(rdiPath, TextFile::ExerciseList);
+    std::string line;
+    while (reader.ReadLine(line)) {
+        std::string upper = UpperCase(line);
+        TrimLeadingBlanks(upper);
+        const RdiRow* row = RdiLineOf(upper, RandomBoxMode::None);
+        if (row == nullptr || row->Line != RdiLine::Settings) continue;
+        name = ReadStrAttr("FILE=\"", line, name);
+    }
+    return name;
+}
+
+void CheckRdiLines(const std::string& rdiPath, const RdiSay& say) {
+    std::vector<std::string_view> tags;
+    for (const RdiRow& row : RdiRows()) {
+        std::string_view tag = row.Start;
+        while (tag.ends_with(' '))
+            tag.remove_suffix(1);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
+    }
+    LineReader reader(rdiPath, TextFile::ExerciseList);
+    std::string text;
+    RandomBoxMode mode = RandomBoxMode::None;
+    for (int number = 1; reader.ReadLine(text); ++number) {
+        std::string line = UpperCase(text);
+        TrimLeadingBlanks(line);
+        auto sayHere = [&](Severity level, const std::string& message) {
+            say(number, level, message);
+        };
+        const RdiRow* row = RdiLineOf(line, mode);
+        if (row == nullptr) {
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start != std::string::npos && start > 0 && line[start] == '<') {
+                say(number, Severity::Error,
+                    "the line starts with a tab, so the reader passes over it; remove the tab");
+                continue;
+            }
+            if (!line.starts_with('<')) continue;
+            const std::string tag = line.substr(0, line.find_first_of(" >\t"));
+            if (std::find(tags.begin(), tags.end(), tag) == tags.end()) {
+                say(number, Severity::Error,
+                    "unknown tag " + tag + DidYouMean(tag, tags) +
+                        "; the reader passes over this line");
+            } else {
+                say(number, Severity::Warning,
+                    "this entry comes before a <RANDOM line of its kind, so the reader passes "
+                    "over it; put the <RANDOM line first");
+            }
+            continue;
+        }
+        LineCheck check(TagName(row->Start), line, sayHere);
+        if (!check.QuotesPair(false)) continue;
+        if (row->Line == RdiLine::Settings) {
+            mode = ModeOf(line);
+            const RdiRow& settings = *RdiRowOf(RdiLine::Settings, mode);
+            const AttributeList type(&RdiTypeAttribute(), 1);
+            check.Read(type);
+            check.Read(settings.Reads);
+            check.ReportUnknown({settings.Reads}, type);
+        } else {
+            check.Read(row->Reads);
+            check.ReportUnknown({row->Reads});
+        }
     }
 }
 

@@ -7,19 +7,27 @@
 #include <vector>
 
 #include "objects/random_box.h"
+#include "tools/kinetra-lint/lint.h"
 
 namespace kinetra::lint {
 
-// line: the RDI file's 1-based line; message: what is wrong and what to do.
-using EntryReport = std::function<void(int line, const std::string& message)>;
+// line: the RDI file's 1-based line of the entry; sourceLine: the line of the example file
+// that holds the fault, 0 when the fault is the entry's own; message: what is wrong and what
+// to do.
+using EntryReport = std::function<void(int line, int sourceLine, const std::string& message)>;
 
-// The 1-based lines of the entries the RDI reader took for the box, in the box's order.
-std::vector<int> EntryLineNumbers(const std::string& rdiPath, RandomBoxMode mode);
+// The name the last settings line of the RDI file gives its FILE, as written there.
+std::string WrittenSourceName(const std::string& rdiPath);
 
-// rdiPath: the RDI file as the box read it; sourcePath: the file its <RANDOM line names,
-// which must exist, and sourceShown its name in the messages.
-void CheckMidiEntries(const TRandomDataObject& box, const std::string& rdiPath,
-                      const std::string& sourcePath, const std::string& sourceShown,
-                      const EntryReport& report);
+// sourcePath: the file the box's <RANDOM line names, which must exist, and sourceShown its
+// name as written. Each entry is reported at the RDI line it was read from.
+void CheckMidiEntries(const TRandomDataObject& box, const std::string& sourcePath,
+                      const std::string& sourceShown, const EntryReport& report);
+
+// Every line of an RDI file read as its row in the reader's present mode lists it: unknown
+// tags and attributes, values, attributes the reading order hides, and entries the reader
+// passes over because no settings line of their mode came before them.
+using RdiSay = std::function<void(int line, Severity level, const std::string& message)>;
+void CheckRdiLines(const std::string& rdiPath, const RdiSay& say);
 
 }  // namespace kinetra::lint

@@ -11,9 +11,6 @@ namespace kinetra {
 TAVIObject::TAVIObject(int x, int y, int width, int height, std::string name, int id)
     : TMainObject(x, y, width, height, std::move(name), id) {
     Kind = ElementKind::Animation;
-    // One that is too large is no error of the page: it keeps no backdrop and reports itself at
-    // its first draw.
-    if (!TooLarge()) Backdrop = gfx::Bitmap(width, height);
 }
 
 bool TAVIObject::TooLarge() const {
@@ -28,18 +25,15 @@ void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double 
         // Tried once: a strip that cannot be shown is reported at the first draw, and the
         // object draws nothing from then on.
         tried_ = true;
-        if (TooLarge()) {
-            throw Error("Die Animation " + Name + " ist zu gro\xDF (" + std::to_string(Width) +
-                        " x " + std::to_string(Height) + ").");
-        }
         try {
-            // The strip is always a Windows bitmap, whatever its name says.
-            Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
-        } catch (const std::exception& error) {
-            throw Error(FileFailureText(scriptDir, Name, error));
+            Prepare(scriptDir);
+        } catch (const Error&) {
+            Sprite = nullptr;
+            Backdrop = gfx::Bitmap();
+            backdropMemory_ = {};
+            stripMemory_ = {};
+            throw;
         }
-        if (!Sprite) Sprite = YellowPlaceholder(Width, 2 * Height);
-        FramePos = -1;
     }
     if (!Sprite) return;
     const gfx::Rect target = PixelBox(xScale, yScale);
@@ -49,6 +43,31 @@ void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double 
     PaintFrame(canvas, own, target);
 }
 
+void TAVIObject::Prepare(const std::string& scriptDir) {
+    const std::string what = "Die Animation " + Name;
+    if (TooLarge()) {
+        throw Error(what + " ist zu gro\xDF (" + std::to_string(Width) + " x " +
+                    std::to_string(Height) + ").");
+    }
+    backdropMemory_ = Memory.Take(2 * PageMemory::BitmapBytes(Width, Height), what);
+    Backdrop = gfx::Bitmap(Width, Height);
+    try {
+        // The strip is always a Windows bitmap, whatever its name says.
+        Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
+    } catch (const std::exception& error) {
+        throw Error(FileFailureText(scriptDir, Name, error));
+    }
+    if (Sprite) {
+        stripMemory_ =
+            Memory.Take(PageMemory::BitmapBytes(Sprite->Width(), Sprite->Height()), what);
+    } else {
+        // The yellow strip of a missing file, every pixel alike: one pixel stands for it.
+        Sprite = YellowPlaceholder(1, 1);
+        placeholder_ = true;
+    }
+    FramePos = -1;
+}
+
 // Where the mask is white and the image black the page shows through; where the mask is
 // black the image covers it.
 void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target) {
@@ -56,8 +75,11 @@ void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const 
     const int frame = FramePos + 1;
     const int w = source.Width();
     const int h = source.Height();
-    const gfx::Rect mask{frame * w, 0, frame * w + w, h};
-    const gfx::Rect image{frame * w, Sprite->Height() - h, frame * w + w, Sprite->Height()};
+    const gfx::Rect mask =
+        placeholder_ ? Sprite->Bounds() : gfx::Rect{frame * w, 0, frame * w + w, h};
+    const gfx::Rect image = placeholder_ ? Sprite->Bounds()
+                                         : gfx::Rect{frame * w, Sprite->Height() - h,
+                                                     frame * w + w, Sprite->Height()};
     gfx::Bitmap composite(w, h);
     gfx::Canvas& paint = composite.Canvas();
     paint.SetCopyMode(gfx::CopyMode::SrcCopy);

@@ -47,6 +47,7 @@ void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
                          double yScale) {
     XScale = xScale;
     YScale = yScale;
+    if (refused_) return;
     std::exception_ptr failure;
     if (!PictureStrip) {
         try {
@@ -55,7 +56,7 @@ void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
             failure = std::current_exception();
         }
     }
-    DrawTable(canvas);
+    if (PictureStrip) DrawTable(canvas);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -98,7 +99,21 @@ void TMemoryObject::LoadCards(const std::string& scriptDir) {
     } catch (const std::exception& error) {
         failure = FileFailureText(scriptDir, Name, error);
     }
-    if (!PictureStrip) PictureStrip = YellowPlaceholder(Width, 2 * Height);
+    const std::string what = "Das Memory-Spiel " + Name;
+    try {
+        if (PictureStrip) {
+            stripMemory_ = Memory.Take(
+                PageMemory::BitmapBytes(PictureStrip->Width(), PictureStrip->Height()), what);
+        } else {
+            stripMemory_ =
+                Memory.Take(PageMemory::BitmapBytes(Width, std::int64_t{2} * Height), what);
+            PictureStrip = YellowPlaceholder(Width, std::int64_t{2} * Height);
+        }
+    } catch (const Error&) {
+        PictureStrip = nullptr;
+        refused_ = true;
+        throw;
+    }
 
     const std::string meiPath = RemoveFileExt(path) + ".mei";
     Jokers = 0;

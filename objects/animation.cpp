@@ -29,18 +29,12 @@ void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double 
             Prepare(scriptDir);
         } catch (const Error&) {
             Sprite = nullptr;
-            Backdrop = gfx::Bitmap();
-            backdropMemory_ = {};
+            placeholder_ = false;
             stripMemory_ = {};
             throw;
         }
     }
-    if (!Sprite) return;
-    const gfx::Rect target = PixelBox(xScale, yScale);
-    const gfx::Rect own = Backdrop.Bounds();
-    Backdrop.Canvas().SetCopyMode(gfx::CopyMode::SrcCopy);
-    Backdrop.Canvas().CopyRect(own, canvas, target);
-    PaintFrame(canvas, own, target);
+    if (Sprite) PaintFrame(canvas, PixelBox(xScale, yScale));
 }
 
 void TAVIObject::Prepare(const std::string& scriptDir) {
@@ -49,8 +43,6 @@ void TAVIObject::Prepare(const std::string& scriptDir) {
         throw Error(what + " ist zu gro\xDF (" + std::to_string(Width) + " x " +
                     std::to_string(Height) + ").");
     }
-    backdropMemory_ = Memory.Take(2 * PageMemory::BitmapBytes(Width, Height), what);
-    Backdrop = gfx::Bitmap(Width, Height);
     try {
         // The strip is always a Windows bitmap, whatever its name says.
         Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
@@ -69,27 +61,37 @@ void TAVIObject::Prepare(const std::string& scriptDir) {
 }
 
 // Where the mask is white and the image black the page shows through; where the mask is
-// black the image covers it.
-void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target) {
-    if (!Sprite) return;
+// black the image covers it. The frame is composed only over the part of the page the object
+// covers there, so the work follows that part, whatever the object's size; the frame's mask
+// and image are stretched onto the whole box as they would be, that part cut out of it.
+void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& target) {
+    const gfx::Rect shown = target.Intersect(canvas.Target().Bounds());
+    if (shown.IsEmpty() || Width <= 0 || Height <= 0) return;
     const int frame = FramePos + 1;
-    const int w = source.Width();
-    const int h = source.Height();
-    const gfx::Rect mask =
-        placeholder_ ? Sprite->Bounds() : gfx::Rect{frame * w, 0, frame * w + w, h};
-    const gfx::Rect image = placeholder_ ? Sprite->Bounds()
-                                         : gfx::Rect{frame * w, Sprite->Height() - h,
-                                                     frame * w + w, Sprite->Height()};
-    gfx::Bitmap composite(w, h);
+    const std::int64_t w = Width;
+    const std::int64_t h = Height;
+    const auto cut = [](std::int64_t left, std::int64_t top, std::int64_t right,
+                        std::int64_t bottom) {
+        return gfx::Rect{gfx::Rect::Saturated(left), gfx::Rect::Saturated(top),
+                         gfx::Rect::Saturated(right), gfx::Rect::Saturated(bottom)};
+    };
+    const gfx::Rect mask = placeholder_ ? Sprite->Bounds() : cut(frame * w, 0, frame * w + w, h);
+    const gfx::Rect image =
+        placeholder_ ? Sprite->Bounds()
+                     : cut(frame * w, Sprite->Height() - h, frame * w + w, Sprite->Height());
+    const gfx::Rect box =
+        cut(std::int64_t{target.Left} - shown.Left, std::int64_t{target.Top} - shown.Top,
+            std::int64_t{target.Right} - shown.Left, std::int64_t{target.Bottom} - shown.Top);
+    gfx::Bitmap composite(shown.Width(), shown.Height());
     gfx::Canvas& paint = composite.Canvas();
     paint.SetCopyMode(gfx::CopyMode::SrcCopy);
-    paint.CopyRect(source, Backdrop, source);
+    paint.CopyRect(composite.Bounds(), canvas, shown);
     paint.SetCopyMode(gfx::CopyMode::SrcAnd);
-    paint.CopyRect(source, *Sprite, mask);
+    paint.CopyRect(box, *Sprite, mask);
     paint.SetCopyMode(gfx::CopyMode::SrcInvert);
-    paint.CopyRect(source, *Sprite, image);
+    paint.CopyRect(box, *Sprite, image);
     canvas.SetCopyMode(gfx::CopyMode::SrcCopy);
-    canvas.CopyRect(target, composite, source);
+    canvas.CopyRect(shown, composite, composite.Bounds());
 }
 
 }  // namespace kinetra

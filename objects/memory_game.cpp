@@ -184,13 +184,16 @@ void TMemoryObject::PlaceCard(std::int32_t motif, std::int32_t cards) {
 }
 
 void TMemoryObject::Click(MouseButton button, int x, int y) {
-    if (button != MouseButton::Left) return;
-    const int tileWidth = std::max(Round(TileWidth * TileXScale), 1);
-    const int tileHeight = std::max(Round(TileHeight * TileYScale), 1);
-    const int column =
-        std::clamp((x - Round(X * XScale)) / tileWidth, 0, static_cast<int>(Columns) - 1);
-    const int row =
-        std::clamp((y - Round(Y * YScale)) / tileHeight, 0, static_cast<int>(NLine) - 1);
+    // Cards lie on the table only once they are dealt, and the layout keeps to the grid then.
+    if (button != MouseButton::Left || !PictureStrip) return;
+    const std::int64_t tileWidth = std::max(Round(TileWidth * TileXScale), 1);
+    const std::int64_t tileHeight = std::max(Round(TileHeight * TileYScale), 1);
+    const auto cell_at = [](std::int64_t offset, std::int64_t tile, std::int32_t cells) {
+        const std::int64_t last = std::clamp<std::int64_t>(cells, 1, kGridSize) - 1;
+        return static_cast<int>(std::clamp<std::int64_t>(offset / tile, 0, last));
+    };
+    const int column = cell_at(std::int64_t{x} - Round(X * XScale), tileWidth, Columns);
+    const int row = cell_at(std::int64_t{y} - Round(Y * YScale), tileHeight, NLine);
     std::int32_t& cell = Grid[column][row];
     if (FirstCard.Column == -1) {
         if (cell < kFound) FirstCard = {column, row};

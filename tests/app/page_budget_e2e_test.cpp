@@ -30,11 +30,40 @@ std::string Page(const std::string& elements, const std::string& run = "") {
     return "<PAGE ID=\"1\">\n<FIRST>\n" + elements + "<RUN>\n" + run + "</RUN>\n</PAGE>\n";
 }
 
-int Count(const std::string& log, const std::string& text) {
+// The lines of the log that hold every one of the texts.
+int Count(const std::string& log, const std::string& text, const std::string& also = "") {
     int count = 0;
-    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(text) != std::string::npos && line.find(also) != std::string::npos;
+    }
     return count;
+}
+
+// A Windows bitmap of size x size pixels in 1,080 bytes: a header, 256 greys and the RLE8
+// marker that ends the picture at once. Decoded, it takes size * size * 4 bytes.
+std::string TinyRleBitmap(std::uint32_t size) {
+    std::string b(14 + 40 + 1024 + 2, '\0');
+    const auto put = [&b](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(10, 14 + 40 + 1024);
+    put(14, 40), put(18, size), put(22, size);
+    b[26] = 1, b[28] = 8, b[30] = 1;
+    b[b.size() - 1] = 1;
+    return b;
+}
+
+std::string MemoryGames() {
+    std::string games;
+    for (int id = 1; id <= 12; ++id) {
+        games += "<MEMORYBOX ID=\"" + std::to_string(id) +
+                 "\" X=\"0\" Y=\"0\" WIDTH=\"400\" HEIGHT=\"300\" NAME=\"streifen" +
+                 std::to_string(id) + ".bmp\">\n";
+    }
+    return Page(games);
 }
 
 struct BudgetCase {
@@ -46,22 +75,19 @@ struct BudgetCase {
     const char* element;
 };
 
-// Twelve 4096 x 4096 animations without a file: each keeps its backdrop and the frame composed
-// over it, 128 MiB: the whole page budget. Twelve memory games whose yellow placeholder strips
-// are 64 MiB each: two fit. Script boxes that open each other, each a 2048 x 2048 buffer of
-// 16 MiB: eight open, the ninth stays closed and opens no box in turn.
+// Twelve 4096 x 4096 animations without a file: their yellow strip is one pixel, and each
+// composes its frame only over what shows of it: all show. Twelve memory games whose strips
+// are 1 KB RLE bitmaps of 4096 x 4096 pixels, 64 MiB each decoded: two fit. Script boxes that open
+// each other, each a 2048 x 2048 buffer of 16 MiB: eight open, the ninth stays closed and opens no
+// box in turn.
 TEST(PageBudget, ElementsPastThePagesMemoryAreTheirOwnErrorsAndThePageGoesOn) {
     const BudgetCase cases[] = {
         {"animations",
          Page(Elements(12,
                        "ANIMATION X=\"0\" Y=\"0\" WIDTH=\"4096\" HEIGHT=\"4096\" "
                        "NAME=\"fehlt.bmp\"")),
-         "", 11, "Die Animation fehlt.bmp"},
-        {"memory games",
-         Page(Elements(12,
-                       "MEMORYBOX X=\"0\" Y=\"0\" WIDTH=\"4096\" HEIGHT=\"2048\" "
-                       "NAME=\"fehlt.bmp\"")),
-         "", 10, "Das Memory-Spiel fehlt.bmp"},
+         "", 0, "Die Animation fehlt.bmp"},
+        {"memory games", MemoryGames(), "", 10, "Das Memory-Spiel streifen"},
         {"script boxes",
          Page("<SCRIPTBOX ID=\"5\" X=\"0\" Y=\"0\" WIDTH=\"2048\" HEIGHT=\"2048\" "
               "FILE=\"box.txt\">\n",
@@ -77,10 +103,10 @@ TEST(PageBudget, ElementsPastThePagesMemoryAreTheirOwnErrorsAndThePageGoesOn) {
         lesson.dir.Write("Start.ini", "s.txt");
         lesson.dir.Write("s.txt", each.script);
         if (!each.box.empty()) lesson.dir.Write("box.txt", each.box);
+        for (int strip = 1; strip <= 12; ++strip)
+            lesson.dir.Write("streifen" + std::to_string(strip) + ".bmp", TinyRleBitmap(4096));
         const std::string log = lesson.Play("shot page.png\nkey alt+x\n");
-        EXPECT_EQ(Count(log, std::string(each.element) + " " + kOverBudget), each.refused)
-            << each.name << "\n"
-            << log;
+        EXPECT_EQ(Count(log, each.element, kOverBudget), each.refused) << each.name << "\n" << log;
         EXPECT_TRUE(std::filesystem::exists(lesson.out / "page.png")) << each.name;
         EXPECT_EQ(Count(log, " error "), each.refused) << each.name << "\n" << log;
     }

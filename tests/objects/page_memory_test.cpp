@@ -10,6 +10,7 @@
 #include "objects/memory_game.h"
 #include "platform/error.h"
 #include "platform/gfx/bitmap.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace kinetra {
@@ -43,6 +44,7 @@ TEST(PageMemory, SharesAreGivenBackWhenTheyGoAndCopiesShareOneBudget) {
 // back once the page is gone.
 TEST(PageMemory, ElementsTakeWhatIsLeftAndThoseThatFindNoRoomReportOnce) {
     testing::TempDir dir;
+    testing::WriteBmp(dir / "streifen.bmp", gfx::Bitmap(512, 1024));
     const PageMemory page(8 << 20);
     gfx::Bitmap target(64, 64);
     struct KindCase {
@@ -51,9 +53,9 @@ TEST(PageMemory, ElementsTakeWhatIsLeftAndThoseThatFindNoRoomReportOnce) {
         int shown;
     };
     const KindCase kinds[] = {
-        // A backdrop and the frame composed over it: 2 MiB each.
-        {"animations", [] { return std::make_unique<TAVIObject>(0, 0, 512, 512, "fehlt.bmp", 1); },
-         4},
+        // A strip of 512 x 1024 pixels: 2 MiB each.
+        {"animations",
+         [] { return std::make_unique<TAVIObject>(0, 0, 512, 512, "streifen.bmp", 1); }, 4},
         // The yellow strip of a missing file, twice the game's height: 1 MiB each.
         {"memory games",
          [] { return std::make_unique<TMemoryObject>(0, 0, 512, 256, "fehlt.bmp", 1); }, 8},

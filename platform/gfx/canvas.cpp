@@ -263,15 +263,11 @@ struct PolygonEdge {
     }
 };
 
-struct Crossing {
-    double X;
-    std::size_t Edge;
-};
-
 // Rows are sampled at pixel centres; a pixel is inside when its centre is, by the even-odd
-// rule. Only the target's rows are visited, and in each only the edges that cross it (kept
-// sorted by where they cross, which changes little from row to row): the work follows the
-// pixels filled and the edges, however far the points lie.
+// rule. Only the target's rows are visited, and in each only the edges that cross it: each
+// flips the inside state from the column its crossing rounds to on, and one pass along the
+// row's flipped columns fills the spans between. No sorting: the work is the edges' rows on
+// the target and the pixels between their crossings, however far the points lie.
 void FillPolygon(Bitmap& target, std::span<const Point> points, Pixel brush) {
     std::vector<PolygonEdge> edges;
     edges.reserve(points.size());
@@ -283,39 +279,42 @@ void FillPolygon(Bitmap& target, std::span<const Point> points, Pixel brush) {
     }
     std::sort(edges.begin(), edges.end(),
               [](const PolygonEdge& l, const PolygonEdge& r) { return l.Top < r.Top; });
-    std::vector<Crossing> active;
+    const int width = target.Width();
+    // One more than the target's columns: a crossing right of the last changes nothing seen.
+    std::vector<std::uint8_t> flips(static_cast<std::size_t>(width) + 1, 0);
+    std::vector<std::size_t> active;
     std::size_t next = 0;
     const int first_row = edges.empty() ? 0 : std::max(edges.front().Top, 0);
     for (int y = first_row; y < target.Height(); ++y) {
         while (next < edges.size() && edges[next].Top <= y) {
-            if (edges[next].Bottom > y) active.push_back({0.0, next});
+            if (edges[next].Bottom > y) active.push_back(next);
             ++next;
         }
-        std::erase_if(active, [&](const Crossing& c) { return edges[c.Edge].Bottom <= y; });
+        std::erase_if(active, [&](std::size_t e) { return edges[e].Bottom <= y; });
         if (active.empty()) {
             if (next == edges.size()) break;
             continue;
         }
         const double sample = y + 0.5;
-        for (Crossing& c : active)
-            c.X = edges[c.Edge].CrossingAt(sample);
-        // Insertion sort: the order of the row before is nearly right.
-        for (std::size_t i = 1; i < active.size(); ++i) {
-            const Crossing moving = active[i];
-            std::size_t j = i;
-            while (j > 0 && active[j - 1].X > moving.X) {
-                active[j] = active[j - 1];
-                --j;
-            }
-            active[j] = moving;
+        int low = width, high = 0;
+        for (const std::size_t e : active) {
+            const double column = std::ceil(edges[e].CrossingAt(sample) - 0.5);
+            if (column >= width) continue;
+            const int at = column <= 0 ? 0 : static_cast<int>(column);
+            flips[static_cast<std::size_t>(at)] ^= 1;
+            low = std::min(low, at);
+            high = std::max(high, at);
         }
-        for (std::size_t i = 0; i + 1 < active.size(); i += 2) {
-            const double from = std::ceil(active[i].X - 0.5);
-            const double to = std::ceil(active[i + 1].X - 0.5);
-            if (to <= 0 || from >= target.Width()) continue;
-            FillSpan(target, y, static_cast<int>(std::max(from, 0.0)),
-                     static_cast<int>(std::min(to, static_cast<double>(target.Width()))), brush);
+        bool inside = false;
+        int from = low;
+        for (int x = low; x <= high && x < width; ++x) {
+            if (flips[static_cast<std::size_t>(x)] == 0) continue;
+            flips[static_cast<std::size_t>(x)] = 0;
+            if (inside) FillSpan(target, y, from, x, brush);
+            inside = !inside;
+            from = x;
         }
+        if (inside) FillSpan(target, y, from, width, brush);
     }
 }
 

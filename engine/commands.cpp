@@ -116,7 +116,6 @@ bool TScreen::ExecuteCommand(int id, const std::string& doText, const std::strin
         case ExecuteOperation::ExecuteScriptBox:
         case ExecuteOperation::CloseScriptBox: return false;
     }
-    // Every operation returns above; g++ does not see that the switch covers them all.
     return false;
 }
 

@@ -25,8 +25,9 @@ constexpr int kFarPixels = 1 << 28;
 constexpr double kBaselineDivisor = 2.6;
 constexpr double kPointsPerPixel = 0.75;
 
-// The text bitmaps of one text: twice this many pixels at most.
-constexpr std::int64_t kMaxTextPixels = std::int64_t{1} << 23;
+// The text bitmaps of one text: twice this many pixels at most, 16 MiB together, which a draw
+// holds only for a moment. A text larger than a full screen is refused.
+constexpr std::int64_t kMaxTextPixels = std::int64_t{1} << 21;
 
 struct Scale {
     std::int32_t OffsetX;

@@ -1,8 +1,9 @@
 // Arbitrary bytes as an SVG file, read and drawn: the reader and the drawing either give a
 // picture or raise kinetra::Error, never read past a line or the path data, and never spend
 // the machine on one file. The input's last four bytes also choose the size the picture is
-// drawn at (any shape up to 2^kMostPixelBits pixels, from one pixel wide and millions high on), so costs
-// that grow with the size show; they are the end of the file as well, where they do no harm.
+// drawn at (any shape of up to 2^kMostPixelBits pixels, from one pixel wide and millions high
+// on), so costs that grow with the size show; they are the end of the file as well, where they
+// do no harm.
 //
 // The seeds in corpus/ are the subset as CorelDRAW writes it, files of drawing programs
 // outside it (tests/svg/real), the librsvg reference files, and small files for paths,

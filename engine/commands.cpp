@@ -237,6 +237,7 @@ void TScreen::ScriptBoxCommand(int elementId, ExecuteOperation operation) {
     if (operation == ExecuteOperation::ExecuteScriptBox && !box->IsOpen) {
         box->Shown = true;
         PlaceBox(*box);
+        if (!box->OpenBuffer()) return;
         box->Load(window_.MainScriptDir(), box->ScriptFileName, true);
         box->Resize(false);
     } else if (operation == ExecuteOperation::CloseScriptBox && box->IsOpen) {

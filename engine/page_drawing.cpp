@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
+#include "platform/language/user_language.h"
 
 namespace kinetra {
 
@@ -39,24 +40,67 @@ void TScreen::Resize(bool recompute) {
     // never open.
     bufferWidth_ = std::max(PixelWidth, 0);
     bufferHeight_ = std::max(PixelHeight, 0);
+    bufferRefused_ = false;
     if (IsMain || Shown) {
         // A buffer of the same size keeps its pixels until the next Draw, which paints every
         // one of them: filling it here as well would only cost a pass over the whole page at
         // every page setting.
         const bool sameSize =
             PageBitmap.Width() == bufferWidth_ && PageBitmap.Height() == bufferHeight_;
-        PageBitmap.Resize(bufferWidth_, bufferHeight_);
-        if (!sameSize) PageBitmap.Fill(PageSetting.PageColor);
+        if (SizeBuffer() && !sameSize) PageBitmap.Fill(PageSetting.PageColor);
     } else {
         PageBitmap = gfx::Bitmap();
+        bufferMemory_ = {};
     }
+}
+
+bool TScreen::OpenBuffer() {
+    bufferWidth_ = std::max(PixelWidth, 0);
+    bufferHeight_ = std::max(PixelHeight, 0);
+    bufferRefused_ = false;
+    if (SizeBuffer()) return true;
+    Shown = false;
+    bufferRefused_ = false;
+    std::vector<std::string> errors = std::move(elementErrors_);
+    elementErrors_.clear();
+    for (std::string& text : errors) {
+        if (ParentScreen != nullptr) ParentScreen->ReportElementError(std::move(text));
+    }
+    return false;
+}
+
+PageMemory TScreen::Memory() const {
+    return ParentScreen != nullptr ? ParentScreen->Memory() : memory_;
+}
+
+// The main page's buffer is the plain page itself; a script box's is counted, so that boxes
+// opening boxes cannot hold more than the page's memory, however deep they nest.
+bool TScreen::SizeBuffer() {
+    if (bufferRefused_) return false;
+    if (PageBitmap.Width() == bufferWidth_ && PageBitmap.Height() == bufferHeight_) return true;
+    if (!IsMain) {
+        PageBitmap = gfx::Bitmap();
+        bufferMemory_ = {};
+        try {
+            bufferMemory_ = Memory().Take(PageMemory::BitmapBytes(bufferWidth_, bufferHeight_),
+                                          Translated("Die Skriptbox %1", {ScriptFileName}));
+        } catch (const Error& error) {
+            bufferRefused_ = true;
+            ReportElementError(error.what());
+            return false;
+        }
+    }
+    PageBitmap.Resize(bufferWidth_, bufferHeight_);
+    return true;
 }
 
 void TScreen::Draw(bool toWindow) {
     if (!Shown) return;
     // Drawing covers the whole buffer, so one made only now needs no filling first.
-    if (PageBitmap.Width() != bufferWidth_ || PageBitmap.Height() != bufferHeight_)
-        PageBitmap.Resize(bufferWidth_, bufferHeight_);
+    if (!SizeBuffer()) {
+        ShowElementErrors(IsMain || toWindow);
+        return;
+    }
     gfx::Canvas& page = PageBitmap.Canvas();
     if (HasBackground && BackgroundBitmap) {
         const gfx::DrawnSize now{PageBitmap.Width(), PageBitmap.Height()};
@@ -111,6 +155,7 @@ void TScreen::Draw(bool toWindow) {
 
 // The objects raise an error only the first time a file fails them, so each is reported once.
 void TScreen::DrawObject(TMainObject& object, gfx::Canvas& page, const TPictData* chosen) {
+    object.Memory = Memory();
     try {
         auto* random = object.Kind == ElementKind::RandomPicture
                            ? dynamic_cast<TPictureObject*>(&object)

@@ -11,6 +11,7 @@
 #include "engine/main_window.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
+#include "objects/page_memory.h"
 #include "objects/random_box.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
@@ -108,6 +109,12 @@ class TScreen {
     // An element that cannot be shown (a damaged picture, one over a size limit) is reported
     // once the page that holds it is shown, and the rest of the page goes on without it.
     void ReportElementError(const std::string& text);
+    // Takes the buffer of a script box about to open, before its page is built: a box the
+    // page's memory cannot hold stays closed, its page unopened, and its error is reported
+    // with its parent's page (false).
+    bool OpenBuffer();
+    // The memory budget of the page: the main screen's, shared by every script box in it.
+    PageMemory Memory() const;
 
     gfx::Bitmap PageBitmap;
     std::shared_ptr<const gfx::Bitmap> BackgroundBitmap;
@@ -168,6 +175,9 @@ class TScreen {
     // Shows what ReportElementError collected once the page is on the window; a box drawn
     // into its parent hands it to the parent.
     void ShowElementErrors(bool onWindow);
+    // Sizes the page buffer to the size Resize set; false when a script box's buffer does
+    // not fit into the page's memory (reported as the box's error).
+    bool SizeBuffer();
     void PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y);
     bool Inside(const TMainObject& object, int x, int y) const;
     void Unhighlight(TMainObject& object, int x, int y);
@@ -181,6 +191,11 @@ class TScreen {
     unsigned linesGeneration_ = 0;
     unsigned indexedGeneration_ = 0;
     std::vector<std::string> elementErrors_;
+    // Only the main screen's budget is used; a script box's buffer is a share of it.
+    PageMemory memory_;
+    PageMemory::Share bufferMemory_;
+    // The page's memory refused the box its buffer: it shows nothing until it is sized anew.
+    bool bufferRefused_ = false;
 };
 
 }  // namespace kinetra

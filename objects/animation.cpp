@@ -12,9 +12,6 @@ namespace kinetra {
 TAVIObject::TAVIObject(int x, int y, int width, int height, std::string name, int id)
     : TMainObject(x, y, width, height, std::move(name), id) {
     Kind = ElementKind::Animation;
-    // One that is too large is no error of the page: it keeps no backdrop and reports itself at
-    // its first draw.
-    if (!TooLarge()) Backdrop = gfx::Bitmap(width, height);
 }
 
 bool TAVIObject::TooLarge() const {
@@ -29,46 +26,73 @@ void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double 
         // Tried once: a strip that cannot be shown is reported at the first draw, and the
         // object draws nothing from then on.
         tried_ = true;
-        if (TooLarge()) {
-            throw Error(Translated("Die Animation %1 ist zu gro\xDF (%2 x %3).",
-                                   {Name, std::to_string(Width), std::to_string(Height)}));
-        }
         try {
-            // The strip is always a Windows bitmap, whatever its name says.
-            Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
-        } catch (const std::exception& error) {
-            throw Error(FileFailureText(scriptDir, Name, error));
+            Prepare(scriptDir);
+        } catch (const Error&) {
+            Sprite = nullptr;
+            placeholder_ = false;
+            stripMemory_ = {};
+            throw;
         }
-        if (!Sprite) Sprite = YellowPlaceholder(Width, 2 * Height);
-        FramePos = -1;
     }
-    if (!Sprite) return;
-    const gfx::Rect target = PixelBox(xScale, yScale);
-    const gfx::Rect own = Backdrop.Bounds();
-    Backdrop.Canvas().SetCopyMode(gfx::CopyMode::SrcCopy);
-    Backdrop.Canvas().CopyRect(own, canvas, target);
-    PaintFrame(canvas, own, target);
+    if (Sprite) PaintFrame(canvas, PixelBox(xScale, yScale));
+}
+
+void TAVIObject::Prepare(const std::string& scriptDir) {
+    const std::string what = Translated("Die Animation %1", {Name});
+    if (TooLarge()) {
+        throw Error(Translated("Die Animation %1 ist zu gro\xDF (%2 x %3).",
+                               {Name, std::to_string(Width), std::to_string(Height)}));
+    }
+    try {
+        // The strip is always a Windows bitmap, whatever its name says.
+        Sprite = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
+    } catch (const std::exception& error) {
+        throw Error(FileFailureText(scriptDir, Name, error));
+    }
+    if (Sprite) {
+        stripMemory_ =
+            Memory.Take(PageMemory::BitmapBytes(Sprite->Width(), Sprite->Height()), what);
+    } else {
+        // The yellow strip of a missing file, every pixel alike: one pixel stands for it.
+        Sprite = YellowPlaceholder(1, 1);
+        placeholder_ = true;
+    }
+    FramePos = -1;
 }
 
 // Where the mask is white and the image black the page shows through; where the mask is
-// black the image covers it.
-void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target) {
-    if (!Sprite) return;
+// black the image covers it. The frame is composed only over the part of the page the object
+// covers there, so the work follows that part, whatever the object's size; the frame's mask
+// and image are stretched onto the whole box as they would be, that part cut out of it.
+void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& target) {
+    const gfx::Rect shown = target.Intersect(canvas.Target().Bounds());
+    if (shown.IsEmpty() || Width <= 0 || Height <= 0) return;
     const int frame = FramePos + 1;
-    const int w = source.Width();
-    const int h = source.Height();
-    const gfx::Rect mask{frame * w, 0, frame * w + w, h};
-    const gfx::Rect image{frame * w, Sprite->Height() - h, frame * w + w, Sprite->Height()};
-    gfx::Bitmap composite(w, h);
+    const std::int64_t w = Width;
+    const std::int64_t h = Height;
+    const auto cut = [](std::int64_t left, std::int64_t top, std::int64_t right,
+                        std::int64_t bottom) {
+        return gfx::Rect{gfx::Rect::Saturated(left), gfx::Rect::Saturated(top),
+                         gfx::Rect::Saturated(right), gfx::Rect::Saturated(bottom)};
+    };
+    const gfx::Rect mask = placeholder_ ? Sprite->Bounds() : cut(frame * w, 0, frame * w + w, h);
+    const gfx::Rect image =
+        placeholder_ ? Sprite->Bounds()
+                     : cut(frame * w, Sprite->Height() - h, frame * w + w, Sprite->Height());
+    const gfx::Rect box =
+        cut(std::int64_t{target.Left} - shown.Left, std::int64_t{target.Top} - shown.Top,
+            std::int64_t{target.Right} - shown.Left, std::int64_t{target.Bottom} - shown.Top);
+    gfx::Bitmap composite(shown.Width(), shown.Height());
     gfx::Canvas& paint = composite.Canvas();
     paint.SetCopyMode(gfx::CopyMode::SrcCopy);
-    paint.CopyRect(source, Backdrop, source);
+    paint.CopyRect(composite.Bounds(), canvas, shown);
     paint.SetCopyMode(gfx::CopyMode::SrcAnd);
-    paint.CopyRect(source, *Sprite, mask);
+    paint.CopyRect(box, *Sprite, mask);
     paint.SetCopyMode(gfx::CopyMode::SrcInvert);
-    paint.CopyRect(source, *Sprite, image);
+    paint.CopyRect(box, *Sprite, image);
     canvas.SetCopyMode(gfx::CopyMode::SrcCopy);
-    canvas.CopyRect(target, composite, source);
+    canvas.CopyRect(shown, composite, composite.Bounds());
 }
 
 }  // namespace kinetra

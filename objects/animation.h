@@ -12,8 +12,8 @@ namespace kinetra {
 
 class TAVIObject : public TMainObject {
   public:
-    // The object's own size bounds what it keeps: a backdrop of width x height pixels. A larger
-    // one draws nothing and reports itself at its first draw.
+    // An object larger than this (in page units) draws nothing and reports itself at its first
+    // draw; so does one whose strip does not fit into what its page's memory has left.
     static constexpr std::int64_t kMaxBackdropPixels = std::int64_t{1} << 24;
 
     TAVIObject(int x, int y, int width, int height, std::string name, int id);
@@ -24,17 +24,19 @@ class TAVIObject : public TMainObject {
     // The strip, loaded at the first draw and kept: frame k is the columns k*W..k*W+W, its
     // mask the top H rows and its image the bottom H rows.
     std::shared_ptr<const gfx::Bitmap> Sprite;
-    // What lay under the object at the last draw, at the object's own size.
-    gfx::Bitmap Backdrop;
     // The frame shown is FramePos + 1.
     std::int32_t FramePos = -1;
 
   private:
     bool TooLarge() const;
-    void PaintFrame(gfx::Canvas& canvas, const gfx::Rect& source, const gfx::Rect& target);
+    void Prepare(const std::string& scriptDir);
+    void PaintFrame(gfx::Canvas& canvas, const gfx::Rect& target);
 
     // Whether the first draw has tried to load the strip.
     bool tried_ = false;
+    // The strip is the yellow one of a missing file, which one pixel stands for.
+    bool placeholder_ = false;
+    PageMemory::Share stripMemory_;
 };
 
 }  // namespace kinetra

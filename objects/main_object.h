@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "objects/element_kind.h"
+#include "objects/page_memory.h"
 #include "platform/gfx/geometry.h"
 
 namespace kinetra {
@@ -46,6 +47,9 @@ class TMainObject {
     bool Visible = true;
     double XScale = 1.0;
     double YScale = 1.0;
+    // The budget of the page the object is on, which what it keeps is counted against; the
+    // screen hands it over before the object draws. An object on no page has one of its own.
+    PageMemory Memory;
 };
 
 }  // namespace kinetra

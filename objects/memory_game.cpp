@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
+#include "platform/language/user_language.h"
 #include "script/attributes.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"
@@ -47,6 +48,7 @@ void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
                          double yScale) {
     XScale = xScale;
     YScale = yScale;
+    if (refused_) return;
     std::exception_ptr failure;
     if (!PictureStrip) {
         try {
@@ -55,7 +57,7 @@ void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
             failure = std::current_exception();
         }
     }
-    DrawTable(canvas);
+    if (PictureStrip) DrawTable(canvas);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -98,7 +100,21 @@ void TMemoryObject::LoadCards(const std::string& scriptDir) {
     } catch (const std::exception& error) {
         failure = FileFailureText(scriptDir, Name, error);
     }
-    if (!PictureStrip) PictureStrip = YellowPlaceholder(Width, 2 * Height);
+    const std::string what = Translated("Das Memory-Spiel %1", {Name});
+    try {
+        if (PictureStrip) {
+            stripMemory_ = Memory.Take(
+                PageMemory::BitmapBytes(PictureStrip->Width(), PictureStrip->Height()), what);
+        } else {
+            stripMemory_ =
+                Memory.Take(PageMemory::BitmapBytes(Width, std::int64_t{2} * Height), what);
+            PictureStrip = YellowPlaceholder(Width, std::int64_t{2} * Height);
+        }
+    } catch (const Error&) {
+        PictureStrip = nullptr;
+        refused_ = true;
+        throw;
+    }
 
     const std::string meiPath = RemoveFileExt(path) + ".mei";
     Jokers = 0;
@@ -169,13 +185,16 @@ void TMemoryObject::PlaceCard(std::int32_t motif, std::int32_t cards) {
 }
 
 void TMemoryObject::Click(MouseButton button, int x, int y) {
-    if (button != MouseButton::Left) return;
-    const int tileWidth = std::max(Round(TileWidth * TileXScale), 1);
-    const int tileHeight = std::max(Round(TileHeight * TileYScale), 1);
-    const int column =
-        std::clamp((x - Round(X * XScale)) / tileWidth, 0, static_cast<int>(Columns) - 1);
-    const int row =
-        std::clamp((y - Round(Y * YScale)) / tileHeight, 0, static_cast<int>(NLine) - 1);
+    // Cards lie on the table only once they are dealt, and the layout keeps to the grid then.
+    if (button != MouseButton::Left || !PictureStrip) return;
+    const std::int64_t tileWidth = std::max(Round(TileWidth * TileXScale), 1);
+    const std::int64_t tileHeight = std::max(Round(TileHeight * TileYScale), 1);
+    const auto cell_at = [](std::int64_t offset, std::int64_t tile, std::int32_t cells) {
+        const std::int64_t last = std::clamp<std::int64_t>(cells, 1, kGridSize) - 1;
+        return static_cast<int>(std::clamp<std::int64_t>(offset / tile, 0, last));
+    };
+    const int column = cell_at(std::int64_t{x} - Round(X * XScale), tileWidth, Columns);
+    const int row = cell_at(std::int64_t{y} - Round(Y * YScale), tileHeight, NLine);
     std::int32_t& cell = Grid[column][row];
     if (FirstCard.Column == -1) {
         if (cell < kFound) FirstCard = {column, row};

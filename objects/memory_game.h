@@ -32,7 +32,8 @@ class TMemoryObject : public TMainObject {
     void Draw(gfx::Canvas& canvas, const std::string& scriptDir, double xScale,
               double yScale) override;
     // A strip that cannot be read becomes the yellow strip of a missing one; its error is
-    // raised once the cards are dealt.
+    // raised once the cards are dealt. A strip that does not fit into what the page's memory
+    // has left is an error too, and then the game draws nothing.
     void LoadCards(const std::string& scriptDir);
     // Turns the card under (x, y), in the page's pixels.
     void Click(MouseButton button, int x, int y);
@@ -63,6 +64,10 @@ class TMemoryObject : public TMainObject {
     void FixLayout();
     void Deal();
     void PlaceCard(std::int32_t motif, std::int32_t cards);
+
+    PageMemory::Share stripMemory_;
+    // The page's memory refused the strip: the game is not tried again.
+    bool refused_ = false;
 };
 
 }  // namespace kinetra

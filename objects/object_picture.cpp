@@ -9,6 +9,7 @@
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
+#include "platform/language/user_language.h"
 #include "script/small_functions.h"
 #include "svg/svg_document.h"
 
@@ -46,36 +47,38 @@ bool ObjectPictureRequest(const std::string& scriptDir, const std::string& name,
     return true;
 }
 
-namespace {
+SvgFile::SvgFile() = default;
+SvgFile::~SvgFile() = default;
 
-// Pictures of a few pages' worth; each holds at most the SVG reader's item limit.
-constexpr std::size_t kParsedSvgsKept = 8;
-
-// The SVG file read once for each version of it, not at every draw: a changed file (another
-// size or time) is read again at its next draw.
-std::shared_ptr<const svg::TSVG_Grafik> ParsedSvg(const std::string& name) {
-    struct Parsed {
-        std::string Path;
-        gfx::FileVersion Version;
-        std::shared_ptr<const svg::TSVG_Grafik> Picture;
-    };
-    static std::vector<Parsed> recent;  // the latest last
-    const std::string path = ResolvePath(name);
-    const gfx::FileVersion version = gfx::VersionOfFile(path);
-    for (const Parsed& parsed : recent) {
-        if (parsed.Path == path && parsed.Version == version) return parsed.Picture;
+// The file's version is looked at for every draw, so a changed file shows at the next one.
+const svg::TSVG_Grafik* SvgFile::Read(const std::string& scriptDir, const std::string& name) {
+    const std::string file = scriptDir + "\\" + name;
+    if (!FileExists(file)) {
+        picture_.reset();
+        return nullptr;
     }
-    auto picture = std::make_shared<const svg::TSVG_Grafik>(name);
-    std::erase_if(recent, [&](const Parsed& parsed) { return parsed.Path == path; });
-    if (recent.size() >= kParsedSvgsKept) recent.erase(recent.begin());
-    recent.push_back({path, version, picture});
-    return picture;
+    const std::string path = ResolvePath(file);
+    const gfx::FileVersion version = gfx::VersionOfFile(path);
+    if (picture_ && path == path_ && version == version_) return picture_.get();
+    picture_.reset();
+    ++generation_;
+    picture_ = std::make_unique<svg::TSVG_Grafik>(file);
+    path_ = path;
+    version_ = version;
+    return picture_.get();
 }
 
-}  // namespace
-
-void DrawSvgPicture(const std::string& scriptDir, const std::string& name, gfx::Bitmap& into) {
-    ParsedSvg(scriptDir + "\\" + name)->Draw(into.Canvas(), 0, 0, into.Width(), into.Height());
+void RenderSvgPart(const svg::TSVG_Grafik& picture, const SvgArea& area, const gfx::Rect& shown,
+                   gfx::Bitmap& into) {
+    const std::int64_t left = area.Left - shown.Left;
+    const std::int64_t top = area.Top - shown.Top;
+    const auto fits = [](std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
+    if (!fits(left) || !fits(top) || !fits(area.Width) || !fits(area.Height)) {
+        throw Error(Translated("SVG-Bild zu gro\xDF (%1 x %2)",
+                               {std::to_string(area.Width), std::to_string(area.Height)}));
+    }
+    picture.Draw(into.Canvas(), static_cast<int>(left), static_cast<int>(top),
+                 static_cast<int>(area.Width), static_cast<int>(area.Height));
 }
 
 void CopyPicture(gfx::Canvas& canvas, const gfx::Rect& box, const gfx::Bitmap& picture,
@@ -110,8 +113,12 @@ std::string FileFailureText(const std::string& scriptDir, const std::string& nam
     return "Picture file '" + file + "': " + text;
 }
 
-std::shared_ptr<const gfx::Bitmap> YellowPlaceholder(int width, int height) {
-    auto yellow = std::make_shared<gfx::Bitmap>(width, height);
+std::shared_ptr<const gfx::Bitmap> YellowPlaceholder(std::int64_t width, std::int64_t height) {
+    if (width > INT32_MAX || height > INT32_MAX) {
+        throw Error("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is too large");
+    }
+    auto yellow = std::make_shared<gfx::Bitmap>(static_cast<int>(width), static_cast<int>(height));
     yellow->Fill(gfx::RGB(255, 255, 0));
     return yellow;
 }

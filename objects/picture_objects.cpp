@@ -7,7 +7,9 @@
 #include "objects/rounding.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
+#include "platform/language/user_language.h"
 #include "script/small_functions.h"
+#include "svg/svg_document.h"
 
 namespace kinetra {
 TPictureObject::TPictureObject(int x, int y, int width, int height, std::string name, int id)
@@ -46,7 +48,11 @@ void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
     const std::int32_t frames = std::max(NPic, 1);
     if (frames == 1) frameIndex = 0;
     if (frameIndex < 0 || frameIndex >= frames) return;
-    const std::shared_ptr<const gfx::Bitmap> picture = Load(canvas, scriptDir, frames);
+    if (PictureKindOf(Name) == PictureKind::Svg) {
+        ShowSvg(canvas, scriptDir, frames, frameIndex);
+        return;
+    }
+    const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
     if (!picture) return;
     const int frameWidth = picture->Width() / frames;
     const gfx::Rect source{frameWidth * frameIndex, 0, frameWidth * (frameIndex + 1),
@@ -54,20 +60,33 @@ void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
     CopyPicture(canvas, PixelBox(XScale, YScale), *picture, source, PictureKindOf(Name));
 }
 
-std::shared_ptr<const gfx::Bitmap> TPictureObject::Load(gfx::Canvas& canvas,
-                                                        const std::string& scriptDir,
-                                                        std::int32_t frames) {
+void TPictureObject::ShowSvg(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frames,
+                             std::int32_t frameIndex) {
+    const gfx::Rect box = PixelBox(XScale, YScale);
+    const gfx::Rect shown = box.Intersect(canvas.Target().Bounds());
+    if (shown.IsEmpty()) return;
+    LoadUnlessFailed(failed_, scriptDir, Name, [&] {
+        const svg::TSVG_Grafik* picture = svg_.Read(scriptDir, Name);
+        if (picture == nullptr) return false;
+        const PageMemory::Share memory =
+            Memory.Take(PageMemory::BitmapBytes(shown.Width(), shown.Height()),
+                        Translated("Das SVG-Bild %1", {Name}));
+        gfx::Bitmap rendered(shown.Width(), shown.Height());
+        rendered.Canvas().CopyRect(rendered.Bounds(), canvas, shown);
+        const std::int64_t frameWidth = box.WideWidth();
+        RenderSvgPart(
+            *picture,
+            {box.Left - frameWidth * frameIndex, box.Top, frameWidth * frames, box.WideHeight()},
+            shown, rendered);
+        canvas.CopyRect(shown, rendered, rendered.Bounds());
+        return true;
+    });
+}
+
+std::shared_ptr<const gfx::Bitmap> TPictureObject::Load(const std::string& scriptDir) {
     const PictureKind kind = PictureKindOf(Name);
-    return LoadUnlessFailed(failed_, scriptDir, Name, [&]() -> std::shared_ptr<const gfx::Bitmap> {
-        if (kind != PictureKind::Svg)
-            return LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
-        if (!FileExists(scriptDir + "\\" + Name)) return nullptr;
-        // An SVG is drawn over the page behind it, rendered at the size it is shown.
-        auto rendered = std::make_shared<gfx::Bitmap>(Trunc(Width * XScale * frames),
-                                                      Trunc(Height * YScale * std::max(NLine, 1)));
-        rendered->Canvas().CopyRect(rendered->Bounds(), canvas, PixelBox(XScale, YScale));
-        DrawSvgPicture(scriptDir, Name, *rendered);
-        return rendered;
+    return LoadUnlessFailed(failed_, scriptDir, Name, [&] {
+        return LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
     });
 }
 
@@ -78,6 +97,15 @@ gfx::DrawnSize TPictureObject::DrawnFileSize(double xScale, double yScale) const
     const gfx::Rect box = PixelBox(xScale, yScale);
     return {box.Width(), box.Height()};
 }
+
+namespace {
+
+// A pixel edge moved by an offset, within the int range.
+int Moved(int edge, int offset) {
+    return gfx::Rect::Saturated(std::int64_t{edge} + offset);
+}
+
+}  // namespace
 
 TBitmapObject::TBitmapObject(int x, int y, int width, int height, std::string name, int id)
     : TMainObject(x, y, width, height, std::move(name), id) {
@@ -105,36 +133,66 @@ void TBitmapObject::MouseUp(MouseButton button, gfx::Canvas& canvas, int pixelLe
 
 void TBitmapObject::DrawState(gfx::Canvas& canvas, int pixelLeft, int pixelTop, ButtonImage image,
                               const std::string& scriptDir) {
+    const gfx::Rect at = PixelBox(XScale, YScale);
+    const gfx::Rect box{Moved(at.Left, pixelLeft), Moved(at.Top, pixelTop),
+                        Moved(at.Right, pixelLeft), Moved(at.Bottom, pixelTop)};
+    const PictureKind kind = PictureKindOf(Name);
+    if (kind == PictureKind::Svg) {
+        const gfx::Rect shown = box.Intersect(canvas.Target().Bounds());
+        if (shown.IsEmpty()) return;
+        const std::shared_ptr<const gfx::Bitmap> rendered = LoadUnlessFailed(
+            failed_, scriptDir, Name, [&] { return RenderedState(scriptDir, box, shown, image); });
+        if (rendered) canvas.CopyRect(shown, *rendered, rendered->Bounds());
+        return;
+    }
     const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
     if (!picture) return;
-    gfx::Rect box = PixelBox(XScale, YScale);
-    box.Left += pixelLeft;
-    box.Right += pixelLeft;
-    box.Top += pixelTop;
-    box.Bottom += pixelTop;
     const int half = picture->Width() / 2;
     const gfx::Rect source = image == ButtonImage::Normal
                                  ? gfx::Rect{0, 0, half, picture->Height()}
                                  : gfx::Rect{half, 0, picture->Width(), picture->Height()};
-    CopyPicture(canvas, box, *picture, source, PictureKindOf(Name));
+    CopyPicture(canvas, box, *picture, source, kind);
+}
+
+// Pressing and releasing draw the state kept from before: only a changed file, box or target
+// renders it again.
+std::shared_ptr<const gfx::Bitmap> TBitmapObject::RenderedState(const std::string& scriptDir,
+                                                                const gfx::Rect& box,
+                                                                const gfx::Rect& shown,
+                                                                ButtonImage image) {
+    const svg::TSVG_Grafik* picture = svg_.Read(scriptDir, Name);
+    if (picture == nullptr) return nullptr;
+    SvgState& state = svgStates_[image == ButtonImage::Normal ? 0 : 1];
+    if (state.Rendered && state.Generation == svg_.Generation() && state.Box == box &&
+        state.Shown == shown) {
+        return state.Rendered;
+    }
+    state = SvgState{};
+    PageMemory::Share memory = Memory.Take(PageMemory::BitmapBytes(shown.Width(), shown.Height()),
+                                           Translated("Die Bildschaltfl\xE4"
+                                                      "che %1",
+                                                      {Name}));
+    auto rendered = std::make_shared<gfx::Bitmap>(shown.Width(), shown.Height());
+    const std::int64_t half = box.WideWidth();
+    RenderSvgPart(*picture,
+                  {image == ButtonImage::Normal ? box.Left : box.Left - half, box.Top, 2 * half,
+                   box.WideHeight()},
+                  shown, *rendered);
+    state = SvgState{svg_.Generation(), box, shown, rendered, std::move(memory)};
+    return rendered;
 }
 
 std::shared_ptr<const gfx::Bitmap> TBitmapObject::Load(const std::string& scriptDir) {
     const PictureKind kind = PictureKindOf(Name);
-    return LoadUnlessFailed(failed_, scriptDir, Name, [&]() -> std::shared_ptr<const gfx::Bitmap> {
-        if (kind != PictureKind::Svg)
-            return LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
-        if (!FileExists(scriptDir + "\\" + Name)) return nullptr;
-        // A button's SVG is rendered at its size in page units, over nothing.
-        auto rendered = std::make_shared<gfx::Bitmap>(Width, Height);
-        DrawSvgPicture(scriptDir, Name, *rendered);
-        return rendered;
+    return LoadUnlessFailed(failed_, scriptDir, Name, [&] {
+        return LoadObjectPicture(scriptDir, Name, kind, DrawnFileSize(XScale, YScale));
     });
 }
 
+// Both halves at the button's size: twice its width, which need not fit an int.
 gfx::DrawnSize TBitmapObject::DrawnFileSize(double xScale, double yScale) const {
     const gfx::Rect box = PixelBox(xScale, yScale);
-    return {2 * box.Width(), box.Height()};
+    return {gfx::Rect::Saturated(2 * box.WideWidth()), box.Height()};
 }
 
 TPaintBoxObject::TPaintBoxObject(int x, int y, int width, int height, std::string colorText, int id)

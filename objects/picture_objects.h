@@ -35,15 +35,19 @@ class TPictureObject : public TMainObject {
     gfx::DrawnSize DrawnFileSize(double xScale, double yScale) const;
 
     std::int32_t NPic = 1;
-    // Only multiplies the height at which an SVG strip is rendered.
+    // Read with the element and kept; it changes nothing that shows.
     std::int32_t NLine = 1;
 
   private:
     void Show(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frameIndex);
-    std::shared_ptr<const gfx::Bitmap> Load(gfx::Canvas& canvas, const std::string& scriptDir,
-                                            std::int32_t frames);
+    // An SVG picture is drawn over the page behind it, the frames of a strip side by side
+    // and only the part of the shown frame that lies on the page rendered.
+    void ShowSvg(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frames,
+                 std::int32_t frameIndex);
+    std::shared_ptr<const gfx::Bitmap> Load(const std::string& scriptDir);
 
     FailedFile failed_;
+    SvgFile svg_;
 };
 
 enum class ButtonImage { Normal, Pressed };
@@ -66,9 +70,24 @@ class TBitmapObject : public TMainObject {
     gfx::DrawnSize DrawnFileSize(double xScale, double yScale) const;
 
   private:
+    // An SVG button is rendered over white, its two halves side by side across twice the
+    // button's width; each state keeps the part of its half that lies on the target.
+    struct SvgState {
+        std::uint64_t Generation = 0;
+        gfx::Rect Box;
+        gfx::Rect Shown;
+        std::shared_ptr<const gfx::Bitmap> Rendered;
+        PageMemory::Share Memory;
+    };
+
     std::shared_ptr<const gfx::Bitmap> Load(const std::string& scriptDir);
+    std::shared_ptr<const gfx::Bitmap> RenderedState(const std::string& scriptDir,
+                                                     const gfx::Rect& box, const gfx::Rect& shown,
+                                                     ButtonImage image);
 
     FailedFile failed_;
+    SvgFile svg_;
+    SvgState svgStates_[2];
 };
 
 class TPaintBoxObject : public TMainObject {

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
+#include "platform/language/user_language.h"
 #include "script/checked_math.h"
 #include "script/small_functions.h"
 #include "svg/far_lines.h"
@@ -25,8 +26,9 @@ constexpr int kFarPixels = 1 << 28;
 constexpr double kBaselineDivisor = 2.6;
 constexpr double kPointsPerPixel = 0.75;
 
-// The text bitmaps of one text: twice this many pixels at most.
-constexpr std::int64_t kMaxTextPixels = std::int64_t{1} << 23;
+// The text bitmaps of one text: twice this many pixels at most, 16 MiB together, which a draw
+// holds only for a moment. A text larger than a full screen is refused.
+constexpr std::int64_t kMaxTextPixels = std::int64_t{1} << 21;
 
 struct Scale {
     std::int32_t OffsetX;
@@ -181,7 +183,8 @@ void DrawText(const TSVG_Object& shape, gfx::Canvas& canvas, const Scale& s) {
     const int points = Trunc(shape.FontSize * s.Sy * kPointsPerPixel);
     if (points <= 1) return;
     if (points > kMaxTextPoints) {
-        throw Error("SVG-Text zu gro\xDF (" + IntToText(points) + " Punkt): " + shape.Text);
+        throw Error(
+            Translated("SVG-Text zu gro\xDF (%1 Punkt): %2", {IntToText(points), shape.Text}));
     }
     // Measured with the colour layer's font; a text without fill class is black.
     gfx::Bitmap measure(1, 1);
@@ -192,7 +195,8 @@ void DrawText(const TSVG_Object& shape, gfx::Canvas& canvas, const Scale& s) {
     const int width = font.TextWidth(shape.Text);
     const int height = font.TextHeight(shape.Text);
     if (std::int64_t{width} * height > kMaxTextPixels) {
-        throw Error("SVG-Text zu gro\xDF (" + IntToText(points) + " Punkt): " + shape.Text);
+        throw Error(
+            Translated("SVG-Text zu gro\xDF (%1 Punkt): %2", {IntToText(points), shape.Text}));
     }
     const gfx::Color color = ColorValue(shape.FillColor);
     const gfx::Bitmap colorLayer = TextLayer(shape, points, color, gfx::kBlack, width, height);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <set>
+#include <string_view>
 #include <tuple>
 
 #include "platform/error.h"
@@ -41,6 +43,95 @@ class FontLibrary {
         int index = 0;
     };
 
+    // The font for a family name and style. Asking fontconfig takes most of a millisecond,
+    // so each answer is kept: a name of an installed family is asked once, and so are the
+    // first kMostUnlistedNames names of no installed family (aliases fontconfig may know).
+    // Windows' own families, which its aliases map ("Arial" to Liberation Sans), are always
+    // asked. Any later unlisted name takes the font of a family
+    // nobody has, at the cost of a look-up in the list: a page of thousands of made-up
+    // family names is drawn as fast as one of a single family.
+    const Match& Find(const std::string& utf8_name, bool bold, bool italic) {
+        const std::string family = Folded(utf8_name);
+        const auto key = std::make_tuple(family, bold, italic);
+        if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
+        if (!Listed(family) && !IsWindowsFamily(family)) {
+            if (unlisted_asked_ >= kMostUnlistedNames) return Fallback(bold, italic);
+            ++unlisted_asked_;
+        }
+        return resolved_.emplace(key, Resolve(utf8_name, bold, italic)).first->second;
+    }
+
+    FT_Face Face(const Match& match) {
+        auto key = std::make_pair(match.file, match.index);
+        auto it = faces_.find(key);
+        if (it != faces_.end()) return it->second;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, match.file.c_str(), match.index, &face) != 0) {
+            throw Error("Font file '" + Utf8ToCp1252(match.file) + "' cannot be read");
+        }
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        faces_.emplace(key, face);
+        return face;
+    }
+
+  private:
+    // Names fontconfig was asked for that no installed family has; enough for the few
+    // aliases a lesson names.
+    static constexpr int kMostUnlistedNames = 64;
+
+    // Lessons are made on Windows and name its fonts, which fontconfig's aliases map to
+    // their look-alikes: these are always asked, however many other names came before.
+    static bool IsWindowsFamily(const std::string& family) {
+        static constexpr std::string_view kFamilies[] = {
+            "arial",         "arial black",     "comic sans ms",
+            "courier",       "courier new",     "georgia",
+            "helvetica",     "impact",          "lucida console",
+            "ms sans serif", "ms serif",        "symbol",
+            "tahoma",        "times new roman", "trebuchet ms",
+            "verdana",       "wingdings",       "calibri",
+            "cambria",       "times",           "lucida sans unicode"};
+        return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);
+    }
+
+    // fontconfig compares family names without regard to case.
+    static std::string Folded(const std::string& utf8_name) {
+        std::string folded = utf8_name;
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return folded;
+    }
+
+    bool Listed(const std::string& family) {
+        if (!listed_) {
+            listed_ = true;
+            FcPattern* all = FcPatternCreate();
+            FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+            FcFontSet* fonts = FcFontList(nullptr, all, fields);
+            if (fonts != nullptr) {
+                for (int i = 0; i < fonts->nfont; ++i) {
+                    FcChar8* name = nullptr;
+                    for (int n = 0;
+                         FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch;
+                         ++n) {
+                        families_.insert(Folded(reinterpret_cast<const char*>(name)));
+                    }
+                }
+                FcFontSetDestroy(fonts);
+            }
+            FcObjectSetDestroy(fields);
+            FcPatternDestroy(all);
+        }
+        return families_.contains(family);
+    }
+
+    const Match& Fallback(bool bold, bool italic) {
+        const auto key = std::make_pair(bold, italic);
+        if (auto it = fallbacks_.find(key); it != fallbacks_.end()) return it->second;
+        // A name no family has, so fontconfig answers with its defaults.
+        return fallbacks_.emplace(key, Resolve("", bold, italic)).first->second;
+    }
+
     // fontconfig's choice for a family name; its aliases make "Arial" Liberation Sans.
     Match Resolve(const std::string& utf8_name, bool bold, bool italic) {
         FcPattern* pattern = FcPatternCreate();
@@ -63,22 +154,13 @@ class FontLibrary {
         return match;
     }
 
-    FT_Face Face(const Match& match) {
-        auto key = std::make_pair(match.file, match.index);
-        auto it = faces_.find(key);
-        if (it != faces_.end()) return it->second;
-        FT_Face face = nullptr;
-        if (FT_New_Face(library_, match.file.c_str(), match.index, &face) != 0) {
-            throw Error("Font file '" + Utf8ToCp1252(match.file) + "' cannot be read");
-        }
-        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        faces_.emplace(key, face);
-        return face;
-    }
-
-  private:
     FT_Library library_ = nullptr;
     std::map<std::pair<std::string, int>, FT_Face> faces_;
+    bool listed_ = false;
+    std::set<std::string> families_;
+    std::map<std::tuple<std::string, bool, bool>, Match> resolved_;
+    std::map<std::pair<bool, bool>, Match> fallbacks_;
+    int unlisted_asked_ = 0;
 };
 
 FontLibrary& Library() {
@@ -314,12 +396,16 @@ std::size_t KeptFontBytes() {
 
 SizedFont& FindFont(const std::string& name, int pixels_per_em, bool bold, bool italic) {
     FontCache* cache = &Fonts();
-    const FontCache::Key key{name, pixels_per_em, bold, italic};
+    FontLibrary& library = Library();
+    // Fonts are kept by the file they come from: every name that falls back to one family
+    // shares its sizes and their metrics.
+    const FontLibrary::Match& match = library.Find(Cp1252ToUtf8(name), bold, italic);
+    const FontCache::Key key{match.file + '#' + std::to_string(match.index), pixels_per_em, bold,
+                             italic};
     if (SizedFont* font = cache->Find(key)) return *font;
 
-    FontLibrary& library = Library();
     auto impl = std::make_unique<SizedFont::Impl>();
-    impl->face = library.Face(library.Resolve(Cp1252ToUtf8(name), bold, italic));
+    impl->face = library.Face(match);
     impl->embolden = bold && (impl->face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
     impl->slant = italic && (impl->face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     if (FT_New_Size(impl->face, &impl->size) != 0) {

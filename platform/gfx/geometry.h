@@ -23,13 +23,22 @@ struct Point {
 
 // Right and bottom are exclusive, as in GDI.
 struct Rect {
+    static constexpr int Saturated(std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    }
+
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
 
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
+    // The extent in 64 bits: the corners of a far rectangle can lie further apart than an int
+    // reaches.
+    std::int64_t WideWidth() const { return std::int64_t{Right} - Left; }
+    std::int64_t WideHeight() const { return std::int64_t{Bottom} - Top; }
+    // The extent as an int, the largest int where it is larger.
+    int Width() const { return Saturated(WideWidth()); }
+    int Height() const { return Saturated(WideHeight()); }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     // The same rectangle with its corners swapped where they were given the wrong way round.
     Rect Normalized() const {

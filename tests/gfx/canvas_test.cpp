@@ -248,6 +248,89 @@ TEST(Canvas, PolyBezierNeedsThreePointsPerCurvePlusOne) {
     }
 }
 
+// Shapes reaching to the ends of the int range: no arithmetic leaves its range (the sanitizer
+// build aborts where one would), the work stays that of the target's pixels, and what lands
+// on the target is what a shape cut near the target puts there.
+TEST(Canvas, FarShapesDrawWhatTheirVisiblePartShows) {
+    constexpr int kFar = 2'000'000'000;
+    struct FarCase {
+        const char* name;
+        std::function<void(Canvas&)> far;
+        std::function<void(Canvas&)> near;
+    };
+    const FarCase cases[] = {
+        {"a polygon larger than the target fills it",
+         [](Canvas& c) {
+             const Point p[] = {{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}};
+             c.Polygon(p);
+         },
+         [](Canvas& c) {
+             c.FillRect({0, 0, 16, 12});
+         }},
+        {"a vertical line through the target",
+         [](Canvas& c) {
+             c.MoveTo(5, -kFar);
+             c.LineTo(5, kFar);
+         },
+         [](Canvas& c) {
+             c.MoveTo(5, -3);
+             c.LineTo(5, 15);
+         }},
+        {"a rectangle with a wide pen",
+         [](Canvas& c) {
+             c.SetPenWidth(7);
+             c.Rectangle(-kFar, 3, kFar, 8);
+         },
+         [](Canvas& c) {
+             c.SetPenWidth(7);
+             c.Rectangle(-40, 3, 40, 8);
+         }},
+        {"an ellipse whose far sides lie outside the int range's half",
+         [](Canvas& c) { c.Ellipse(-kFar, -kFar, kFar, kFar); },
+         [](Canvas& c) {
+             c.FillRect({0, 0, 16, 12});
+         }},
+        {"a copy stretched over the whole range",
+         [](Canvas& c) {
+             Bitmap red(2, 2);
+             red.Fill(kPen);
+             c.CopyRect({-kFar, -kFar, kFar, kFar}, red, red.Bounds());
+         },
+         [](Canvas& c) {
+             Bitmap red(2, 2);
+             red.Fill(kPen);
+             c.CopyRect({0, 0, 16, 12}, red, red.Bounds());
+         }},
+        {"a curve whose control points lie far away",
+         [](Canvas& c) {
+             const Point p[] = {{-kFar, 6}, {-kFar / 2, 6}, {kFar / 2, 6}, {kFar, 6}};
+             c.PolyBezier(p);
+         },
+         [](Canvas& c) {
+             c.MoveTo(-3, 6);
+             c.LineTo(20, 6);
+         }},
+        {"a curve wholly outside is skipped",
+         [](Canvas& c) {
+             const Point p[] = {{kFar, kFar}, {-kFar, kFar}, {kFar, kFar - 9}, {-kFar, kFar}};
+             c.PolyBezier(p);
+         },
+         [](Canvas&) {}},
+    };
+    for (const FarCase& each : cases) {
+        const Bitmap far = Draw(16, 12, each.far);
+        const Bitmap near = Draw(16, 12, each.near);
+        EXPECT_EQ(Map(far), Map(near)) << each.name;
+    }
+}
+
+TEST(Canvas, RectangleExtentsSaturateInsteadOfOverflowing) {
+    const Rect wide{-2'000'000'000, 0, 2'000'000'000, 1};
+    EXPECT_EQ(wide.WideWidth(), std::int64_t{4'000'000'000});
+    EXPECT_EQ(wide.Width(), INT32_MAX);
+    EXPECT_EQ((Rect{5, 9, 2, 3}.Width()), -3);
+}
+
 // Drawing on a small bitmap must give exactly the pixels that the same drawing gives on a
 // larger one, inside the small one's area, wherever the shape crosses its edges.
 TEST(Canvas, ClipsAtEveryEdge) {

@@ -234,6 +234,40 @@ TEST(Text, FontSizesAtTheEndsOfTheirRangeDrawTheLargestFont) {
     EXPECT_GT(negative, 50000);
 }
 
+// Thousands of made-up family names draw as a family nobody has does, and share its font: no
+// font is made, measured or kept for each of them. Arial still finds its look-alike after them.
+TEST(Text, UnknownFamiliesFallBackAndShareOneFont) {
+    const auto same = [](const Bitmap& a, const Bitmap& b) {
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+            }
+        }
+        return true;
+    };
+    const auto drawn = [](const std::string& family) {
+        Bitmap b(60, 30);
+        b.Canvas().SetFont({family, 14, {}, kBlack});
+        b.Canvas().TextOut(2, 2, "Wg");
+        return b;
+    };
+    const Bitmap first = drawn("Unbekannt 0");
+    const std::size_t kept = detail::KeptFontBytes();
+    for (int i = 1; i < 2000; ++i) {
+        const Bitmap other = drawn("Unbekannt " + std::to_string(i));
+        ASSERT_TRUE(same(other, first)) << i;
+    }
+    EXPECT_LE(detail::KeptFontBytes(), kept + (std::size_t{64} << 10)) << "one font for them all";
+    Bitmap arial(100, 30), liberation(100, 30);
+    arial.Canvas().SetFont(Arial(14));
+    arial.Canvas().TextOut(2, 2, "Wg");
+    Font look_alike = Arial(14);
+    look_alike.Name = "Liberation Sans";
+    liberation.Canvas().SetFont(look_alike);
+    liberation.Canvas().TextOut(2, 2, "Wg");
+    EXPECT_TRUE(same(arial, liberation));
+}
+
 // A page of many font sizes keeps only the most recent fonts.
 TEST(Text, KeptFontsStayWithinTheirBudget) {
     Bitmap b(400, 300);

@@ -326,6 +326,16 @@ TEST_F(SvgDrawing, HugeTextsAreRefusedInWords) {
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "SVG-Text zu gro\xDF (7500 Punkt): a");
     }
+    // 1000 points: two letters already cover more than a full screen.
+    auto large = ReadSvgText(dir, kStyles +
+                                      "<svg viewBox=\"0 0 100 100\">\n"
+                                      "<text x=\"0\" y=\"50\" class=\"fnt0\">MM</text>\n");
+    try {
+        large->Draw(picture.Canvas(), 0, 0, 1334, 1334);
+        ADD_FAILURE() << "a text of 1000 points";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "SVG-Text zu gro\xDF (1000 Punkt): MM");
+    }
 }
 
 TEST_F(SvgDrawing, TheTargetRectangleMovesEverything) {

@@ -58,6 +58,16 @@ foreach(page kinetra kinetra-play kinetra-lint kinetra-report)
     list(APPEND compressed ${gz})
     install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The German pages (desktop/man/de/), where man looks under a German locale.
+foreach(page kinetra-report)
+    set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/de/${page}.1.gz)
+    add_custom_command(OUTPUT ${gz}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man/de
+        COMMAND sh -c "${GZIP} -n -9 -c '${desktop_dir}/man/de/${page}.1' > '${gz}'"
+        DEPENDS ${desktop_dir}/man/de/${page}.1 VERBATIM)
+    list(APPEND compressed ${gz})
+    install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+endforeach()
 set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
     COMMAND sh -c "${GZIP} -n -9 -c '${desktop_dir}/changelog' > '${changelog_gz}'"

@@ -46,7 +46,7 @@ std::string Escape(const std::string& s) {
 std::string Seconds(std::int64_t ms) {
     if (ms < 0) return "\xE2\x80\x93";
     const std::int64_t tenths = (ms + 50) / 100;
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + text::kSeconds;
+    return text::Seconds(std::to_string(tenths / 10), std::to_string(tenths % 10));
 }
 
 std::string Share(int part, int whole) {
@@ -75,10 +75,10 @@ std::string NumberText(const std::string& s) {
     return "<td class=\"n\">" + s + "</td>";
 }
 
-std::string Header(std::initializer_list<const char*> names) {
+std::string Header(std::initializer_list<std::string> names) {
     std::string row = "<tr>";
-    for (const char* name : names)
-        row += std::string("<th>") + name + "</th>";
+    for (const std::string& name : names)
+        row += "<th>" + name + "</th>";
     return row + "</tr>";
 }
 
@@ -91,9 +91,9 @@ std::map<std::tuple<std::string, int, int>, int> AllPairs(const StudentStats& st
 }
 
 void WriteOverview(std::vector<StudentStats>& students, std::ostream& out) {
-    out << "<h2>" << text::kOverview << "</h2><table>"
-        << Header({text::kStudent, text::kAnswers, text::kRightShare, text::kMedianTime,
-                   text::kWorstPairs});
+    out << "<h2>" << text::Overview() << "</h2><table>"
+        << Header({text::Student(), text::Answers(), text::RightShare(), text::MedianTime(),
+                   text::WorstPairs()});
     for (StudentStats& s : students) {
         std::string worst;
         const std::vector<Confusion> pairs = Confusions(AllPairs(s));
@@ -108,15 +108,16 @@ void WriteOverview(std::vector<StudentStats>& students, std::ostream& out) {
 }
 
 void WriteLesson(LessonStats& lesson, std::ostream& out) {
-    out << "<h3>" << text::kLesson << ": " << Escape(lesson.Name) << "</h3>";
-    out << "<figure><figcaption>" << text::kWeeks
+    out << "<h3>" << text::Lesson() << ": " << Escape(lesson.Name) << "</h3>";
+    out << "<figure><figcaption>" << text::Weeks()
         << "<span class=\"legend\"><span style=\"background:" << kRightColour << "\"></span>"
-        << text::kLegendRight << "<span style=\"background:" << kWrongColour << "\"></span>"
-        << text::kLegendWrong << "</span></figcaption>" << WeeklyChart(lesson.Weeks, kLessonChart)
+        << text::LegendRight() << "<span style=\"background:" << kWrongColour << "\"></span>"
+        << text::LegendWrong() << "</span></figcaption>" << WeeklyChart(lesson.Weeks, kLessonChart)
         << "</figure>";
     out << "<table>"
-        << Header({text::kExercise, text::kExpected, text::kPresented, text::kRight, text::kWrong,
-                   text::kReplays, text::kEasyPlays, text::kMedianTime, text::kPeriod});
+        << Header({text::Exercise(), text::Expected(), text::Presented(), text::Right(),
+                   text::Wrong(), text::Replays(), text::EasyPlays(), text::MedianTime(),
+                   text::Period()});
     for (auto& [key, e] : lesson.Exercises) {
         out << "<tr>" << Cell(Escape(ExerciseLabel(e))) << Number(e.Expected) << Number(e.Presented)
             << Number(e.Answers.Right) << Number(e.Answers.Wrong) << Number(e.Replays)
@@ -125,14 +126,14 @@ void WriteLesson(LessonStats& lesson, std::ostream& out) {
     }
     out << "</table>";
     const std::vector<Confusion> confusions = Confusions(lesson.Pairs);
-    out << "<p><b>" << text::kConfusions << "</b></p>";
+    out << "<p><b>" << text::Confusions() << "</b></p>";
     if (confusions.empty()) {
-        out << "<p>" << text::kNoConfusions << "</p>";
+        out << "<p>" << text::NoConfusions() << "</p>";
         return;
     }
     out << "<table>"
-        << Header({text::kExerciseFile, text::kExpected, text::kGiven, text::kTimes,
-                   text::kShareOfExpected});
+        << Header({text::ExerciseFile(), text::Expected(), text::Given(), text::Times(),
+                   text::ShareOfExpected()});
     for (std::size_t i = 0; i < confusions.size() && i < kConfusionRows; ++i) {
         const Confusion& c = confusions[i];
         out << "<tr>" << Cell(Escape(c.Rdi)) << Number(c.Expected) << Number(c.Given)
@@ -161,12 +162,13 @@ std::string CsvText(const std::string& s) {
 }  // namespace
 
 void WriteHtml(std::vector<StudentStats>& students, std::ostream& out) {
-    out << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" << text::kTitle
-        << "</title><style>" << kStyle << "</style></head><body><h1>" << text::kTitle << "</h1>";
+    out << "<!DOCTYPE html><html lang=\"" << text::PageLanguage()
+        << "\"><head><meta charset=\"utf-8\"><title>" << text::Title() << "</title><style>"
+        << kStyle << "</style></head><body><h1>" << text::Title() << "</h1>";
     WriteOverview(students, out);
     for (StudentStats& s : students) {
         out << "<section class=\"student\"><h2>" << Escape(s.Name) << "</h2>";
-        if (s.Lessons.empty()) out << "<p>" << text::kNoAnswers << "</p>";
+        if (s.Lessons.empty()) out << "<p>" << text::NoAnswers() << "</p>";
         for (auto& [name, lesson] : s.Lessons)
             WriteLesson(lesson, out);
         out << "</section>";

@@ -1,4 +1,5 @@
 // kinetra-report: one HTML page (and optionally a CSV table) from students' practice records.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language/user_language.h"
 #include "tools/kinetra-report/html_report.h"
 #include "tools/kinetra-report/record_reader.h"
 #include "tools/kinetra-report/report_texts.h"
@@ -54,13 +56,13 @@ bool ReadRecord(const std::string& path, std::vector<kinetra::report::RecordEven
     for (const std::string& file : kinetra::report::RecordFiles(path)) {
         std::string content;
         if (!ReadWhole(file, content)) {
-            std::cerr << text::kProgram << ": " << file << ' ' << text::kCannotOpen << '\n';
+            std::cerr << text::kProgram << ": " << text::CannotOpen(file) << '\n';
             return false;
         }
         lines += kinetra::report::ReadRecordText(content, file, events, std::cerr);
     }
     if (lines == 0) {
-        std::cerr << text::kProgram << ": " << path << ' ' << text::kNoReadableLine << '\n';
+        std::cerr << text::kProgram << ": " << text::NoReadableLine(path) << '\n';
         return false;
     }
     return true;
@@ -76,7 +78,7 @@ bool WriteFile(const std::string& path, Write write) {
     if (out) write(out);
     out.close();
     if (!out) {
-        std::cerr << text::kProgram << ": " << path << ' ' << text::kCannotWrite << '\n';
+        std::cerr << text::kProgram << ": " << text::CannotWrite(path) << '\n';
         return false;
     }
     return true;
@@ -85,6 +87,8 @@ bool WriteFile(const std::string& path, Write write) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinetra::UseLanguage(kinetra::LanguageOf(std::getenv("KINETRA_LANG"), std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     std::string outPath = kDefaultOut;
     std::string csvPath;
     std::vector<RecordArg> records;
@@ -93,11 +97,11 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             auto value = [&]() -> std::string {
-                if (i + 1 >= argc) throw BadUsage{arg + " " + text::kNeedsValue};
+                if (i + 1 >= argc) throw BadUsage{text::NeedsValue(arg)};
                 return argv[++i];
             };
             if (arg == "--help" || arg == "-h") {
-                std::cout << text::kUsage;
+                std::cout << text::Usage();
                 return 0;
             } else if (arg == "--out") {
                 outPath = value();
@@ -106,16 +110,16 @@ int main(int argc, char** argv) {
             } else if (arg == "--name") {
                 pendingName = value();
             } else if (arg.starts_with("-")) {
-                throw BadUsage{std::string(text::kUnknownOption) + " " + arg};
+                throw BadUsage{text::UnknownOption(arg)};
             } else {
                 records.push_back({arg, pendingName.empty() ? FolderName(arg) : pendingName});
                 pendingName.clear();
             }
         }
-        if (records.empty()) throw BadUsage{text::kNoRecord};
-        if (!pendingName.empty()) throw BadUsage{text::kNameWithoutRecord};
+        if (records.empty()) throw BadUsage{text::NoRecord()};
+        if (!pendingName.empty()) throw BadUsage{text::NameWithoutRecord()};
     } catch (const BadUsage& error) {
-        std::cerr << text::kProgram << ": " << error.Text << "\n\n" << text::kUsage;
+        std::cerr << text::kProgram << ": " << error.Text << "\n\n" << text::Usage();
         return kStatusBadUsage;
     }
 

@@ -7,6 +7,8 @@
 
 #include "platform/error.h"
 #include "platform/files/append_file.h"
+#include "platform/files/encoding.h"
+#include "platform/language/user_language.h"
 #include "platform/record/practice_file.h"
 #include "tools/kinetra-report/report_texts.h"
 
@@ -50,7 +52,7 @@ class FlatObject {
             }
         }
         SkipBlanks();
-        if (pos_ != text_.size()) Fail("text after the object");
+        if (pos_ != text_.size()) Fail(Translated("text after the object"));
     }
 
     bool Has(const std::string& key) const { return fields_.contains(key); }
@@ -58,15 +60,16 @@ class FlatObject {
     template <typename T>
     const T& Get(const std::string& key) const {
         const auto found = fields_.find(key);
-        if (found == fields_.end()) Fail("no \"" + key + "\"");
+        if (found == fields_.end()) Fail(Translated("no \"%1\"", {key}));
         const T* value = std::get_if<T>(&found->second);
-        if (value == nullptr) Fail("\"" + key + "\" has the wrong type");
+        if (value == nullptr) Fail(Translated("\"%1\" has the wrong type", {key}));
         return *value;
     }
 
     int Int(const std::string& key) const {
         const std::int64_t value = Get<std::int64_t>(key);
-        if (value < INT32_MIN || value > INT32_MAX) Fail("\"" + key + "\" is out of range");
+        if (value < INT32_MIN || value > INT32_MAX)
+            Fail(Translated("\"%1\" is out of range", {key}));
         return static_cast<int>(value);
     }
 
@@ -76,7 +79,8 @@ class FlatObject {
     char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
 
     void Expect(char c) {
-        if (Peek() != c || pos_ >= text_.size()) Fail(std::string("'") + c + "' expected");
+        if (Peek() != c || pos_ >= text_.size())
+            Fail(Translated("'%1' expected", {std::string(1, c)}));
         ++pos_;
     }
 
@@ -86,7 +90,7 @@ class FlatObject {
     }
 
     unsigned ReadHex4() {
-        if (text_.size() - pos_ < 4) Fail("a cut \\u escape");
+        if (text_.size() - pos_ < 4) Fail(Translated("a cut \\u escape"));
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = text_[pos_++];
@@ -98,7 +102,7 @@ class FlatObject {
             else if (c >= 'A' && c <= 'F')
                 value |= static_cast<unsigned>(c - 'A' + 10);
             else
-                Fail("a bad \\u escape");
+                Fail(Translated("a bad \\u escape"));
         }
         return value;
     }
@@ -125,15 +129,16 @@ class FlatObject {
         Expect('"');
         std::string out;
         for (;;) {
-            if (pos_ >= text_.size()) Fail("a string without its end");
+            if (pos_ >= text_.size()) Fail(Translated("a string without its end"));
             const char c = text_[pos_++];
             if (c == '"') return out;
-            if (static_cast<unsigned char>(c) < 0x20) Fail("a control character in a string");
+            if (static_cast<unsigned char>(c) < 0x20)
+                Fail(Translated("a control character in a string"));
             if (c != '\\') {
                 out += c;
                 continue;
             }
-            if (pos_ >= text_.size()) Fail("a string without its end");
+            if (pos_ >= text_.size()) Fail(Translated("a string without its end"));
             const char e = text_[pos_++];
             switch (e) {
                 case '"': out += '"'; break;
@@ -149,7 +154,7 @@ class FlatObject {
                     if (cp >= 0xD800 && cp < 0xDC00 && text_.compare(pos_, 2, "\\u") == 0) {
                         pos_ += 2;
                         const unsigned low = ReadHex4();
-                        if (low < 0xDC00 || low > 0xDFFF) Fail("a bad surrogate pair");
+                        if (low < 0xDC00 || low > 0xDFFF) Fail(Translated("a bad surrogate pair"));
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
                         cp = 0xFFFD;
@@ -157,7 +162,7 @@ class FlatObject {
                     AppendUtf8(out, cp);
                     break;
                 }
-                default: Fail("a bad escape in a string");
+                default: Fail(Translated("a bad escape in a string"));
             }
         }
     }
@@ -173,12 +178,13 @@ class FlatObject {
             const char* first = text_.data() + pos_;
             const char* last = text_.data() + text_.size();
             const auto [end, error] = std::from_chars(first, last, number);
-            if (error != std::errc()) Fail("a number out of range");
+            if (error != std::errc()) Fail(Translated("a number out of range"));
             pos_ += static_cast<std::size_t>(end - first);
-            if (Peek() == '.' || Peek() == 'e' || Peek() == 'E') Fail("a number with a fraction");
+            if (Peek() == '.' || Peek() == 'e' || Peek() == 'E')
+                Fail(Translated("a number with a fraction"));
             return number;
         }
-        Fail("a value of a kind a record does not hold");
+        Fail(Translated("a value of a kind a record does not hold"));
     }
 
     bool ReadWord(std::string_view word) {
@@ -213,15 +219,16 @@ void ReadExercise(const FlatObject& object, RecordEvent& event) {
 }  // namespace
 
 RecordEvent ParseRecordLine(const std::string& line) {
-    if (line.size() > kLongestLine) throw Error("a line far too long");
+    if (line.size() > kLongestLine) throw Error(Translated("a line far too long"));
     const FlatObject object(line);
-    if (object.Get<std::int64_t>("schema") != kKnownSchema) throw Error("an unknown schema");
+    if (object.Get<std::int64_t>("schema") != kKnownSchema)
+        throw Error(Translated("an unknown schema"));
     RecordEvent event;
     const auto kind = EventNames().find(object.Get<std::string>("event"));
-    if (kind == EventNames().end()) throw Error("an unknown event");
+    if (kind == EventNames().end()) throw Error(Translated("an unknown event"));
     event.Kind = kind->second;
     const auto when = ParseWallTime(object.Get<std::string>("time"));
-    if (!when) throw Error("a bad time");
+    if (!when) throw Error(Translated("a bad time"));
     event.When = *when;
     event.User = object.Get<std::string>("user");
     event.Lesson = object.Get<std::string>("lesson");
@@ -258,7 +265,7 @@ std::size_t ReadRecordText(const std::string& text, const std::string& name,
         ++number;
         const std::size_t end = text.find('\n', start);
         if (end == std::string::npos) {
-            notes << name << ':' << number << ": " << report_text::kSkippedCut << '\n';
+            notes << name << ':' << number << ": " << report_text::SkippedCut() << '\n';
             break;
         }
         std::string line = text.substr(start, end - start);
@@ -269,8 +276,8 @@ std::size_t ReadRecordText(const std::string& text, const std::string& name,
             events.push_back(ParseRecordLine(line));
             ++read;
         } catch (const Error& error) {
-            notes << name << ':' << number << ": " << report_text::kSkippedForeign << " ("
-                  << error.what() << ")\n";
+            notes << name << ':' << number << ": "
+                  << report_text::SkippedForeign(Cp1252ToUtf8(error.what())) << '\n';
         }
     }
     return read;

@@ -1,65 +1,59 @@
 #pragma once
-// Every text kinetra-report shows: the page, the CSV header, the notes and the usage. They
-// are kept together so that a translation has one place to go to.
+// Every text kinetra-report shows, in the user's language (from the catalogs, see
+// platform/language), as UTF-8: the page, the terminal and the records are UTF-8, while the
+// catalogs hand texts over as Windows-1252. Arguments are UTF-8 and are put in after the
+// conversion, so that a name or a path outside Windows-1252 comes through whole.
+#include <string>
+
 namespace kinetra::report_text {
 
-inline constexpr const char* kUsage =
-    "usage: kinetra-report [--out FILE] [--csv FILE] [--name NAME] RECORD...\n"
-    "\n"
-    "Makes one HTML page from practice records (the practice.jsonl files that kinetra\n"
-    "keeps beside a lesson's variable files), one student a record: per lesson and\n"
-    "exercise the answers right and wrong week by week, the answers most often confused,\n"
-    "the replays and easy plays, and the median answer time. Files kept from earlier\n"
-    "(practice.1.jsonl, practice.2.jsonl, ...) beside a RECORD are read with it.\n"
-    "\n"
-    "  --out FILE   the HTML page (default: report.html); - writes to standard output\n"
-    "  --csv FILE   also write the answers, one a row, for a spreadsheet\n"
-    "  --name NAME  the student of the next RECORD (default: the name of its folder)\n"
-    "  --help       show this text\n"
-    "\n"
-    "Exit status: 0 when the page was written; 1 when a record cannot be opened or holds\n"
-    "no readable line, or an output file cannot be written; 2 for bad usage.\n";
-
 inline constexpr const char* kProgram = "kinetra-report";
-inline constexpr const char* kSkippedCut = "skipped: the line was cut short";
-inline constexpr const char* kSkippedForeign = "skipped: not a line of a practice record";
-inline constexpr const char* kNoReadableLine = "holds no readable line of a practice record";
-inline constexpr const char* kCannotOpen = "cannot be opened";
-inline constexpr const char* kCannotWrite = "cannot be written";
-inline constexpr const char* kNeedsValue = "needs a value";
-inline constexpr const char* kUnknownOption = "unknown option";
-inline constexpr const char* kNoRecord = "name at least one RECORD";
-inline constexpr const char* kNameWithoutRecord = "--name must come before its RECORD";
-
-inline constexpr const char* kTitle = "Practice report";
-inline constexpr const char* kOverview = "Overview";
-inline constexpr const char* kStudent = "Student";
-inline constexpr const char* kLesson = "Lesson";
-inline constexpr const char* kExercise = "Exercise";
-inline constexpr const char* kAnswers = "Answers";
-inline constexpr const char* kRight = "Right";
-inline constexpr const char* kWrong = "Wrong";
-inline constexpr const char* kRightShare = "Right %";
-inline constexpr const char* kPresented = "Presented";
-inline constexpr const char* kReplays = "Replays";
-inline constexpr const char* kEasyPlays = "Easy plays";
-inline constexpr const char* kMedianTime = "Median answer time";
-inline constexpr const char* kWorstPairs = "Most confused (expected \xE2\x86\x92 given)";
-inline constexpr const char* kWeeks = "Answers week by week";
-inline constexpr const char* kConfusions = "Confused answers, worst first";
-inline constexpr const char* kExerciseFile = "Exercise file";
-inline constexpr const char* kExpected = "Expected";
-inline constexpr const char* kGiven = "Given";
-inline constexpr const char* kTimes = "Times";
-inline constexpr const char* kShareOfExpected = "Share of the expected answer's tries";
-inline constexpr const char* kNoConfusions = "No wrong answers.";
-inline constexpr const char* kNoAnswers = "No answers recorded.";
-inline constexpr const char* kPeriod = "Period";
-inline constexpr const char* kSeconds = "s";
-inline constexpr const char* kLegendRight = "right";
-inline constexpr const char* kLegendWrong = "wrong";
-
+// The CSV's column names are not translated: spreadsheets, scripts and the tests refer to them.
 inline constexpr const char* kCsvHeader =
     "student,lesson,time,rdi,line,exercise,expected,given,right,ms,replays,easy_plays";
+
+std::string Usage();
+
+// The notes on standard error.
+std::string SkippedCut();
+std::string SkippedForeign(const std::string& why);
+std::string NoReadableLine(const std::string& path);
+std::string CannotOpen(const std::string& path);
+std::string CannotWrite(const std::string& path);
+std::string NeedsValue(const std::string& option);
+std::string UnknownOption(const std::string& option);
+std::string NoRecord();
+std::string NameWithoutRecord();
+
+// The page.
+std::string PageLanguage();
+std::string Title();
+std::string Overview();
+std::string Student();
+std::string Lesson();
+std::string Exercise();
+std::string Answers();
+std::string Right();
+std::string Wrong();
+std::string RightShare();
+std::string Presented();
+std::string Replays();
+std::string EasyPlays();
+std::string MedianTime();
+std::string WorstPairs();
+std::string Weeks();
+std::string Confusions();
+std::string ExerciseFile();
+std::string Expected();
+std::string Given();
+std::string Times();
+std::string ShareOfExpected();
+std::string NoConfusions();
+std::string NoAnswers();
+std::string Period();
+std::string Seconds(const std::string& whole, const std::string& tenth);
+std::string LegendRight();
+std::string LegendWrong();
+std::string BarTitle(const std::string& week, int right, int wrong);
 
 }  // namespace kinetra::report_text

@@ -47,9 +47,7 @@ std::string WeeklyChart(const std::map<std::string, Tally>& weeks, const ChartSi
             static_cast<int>(static_cast<long long>(tally.Right) * plotHeight / most);
         const int wrongH =
             static_cast<int>(static_cast<long long>(tally.Wrong) * plotHeight / most);
-        const std::string title = week + ": " + std::to_string(tally.Right) + " " +
-                                  report_text::kLegendRight + ", " + std::to_string(tally.Wrong) +
-                                  " " + report_text::kLegendWrong;
+        const std::string title = report_text::BarTitle(week, tally.Right, tally.Wrong);
         if (rightH > 0) svg += Rect(x, base - rightH, bar, rightH, kRightColour, title);
         if (wrongH > 0) svg += Rect(x, base - rightH - wrongH, bar, wrongH, kWrongColour, title);
         if (size.Labels && i % labelEvery == 0) {

@@ -191,13 +191,12 @@ const ReadLimit& LimitOf(TextFile kind) {
 }
 
 [[noreturn]] void RaiseTooLarge(std::string_view name, const ReadLimit& limit) {
-    files::RaiseFileError(files::kRead, name,
-                          "sie ist gr\xF6\xDF"
-                          "er als " +
-                              std::to_string(limit.Bytes / kMegabyte) +
-                              " MB, die Grenze f\xFC"
-                              "r " +
-                              limit.Plural);
+    files::RaiseFileError(
+        files::kRead, name,
+        Translated("sie ist gr\xF6\xDF"
+                   "er als %1 MB, die Grenze f\xFC"
+                   "r %2",
+                   {std::to_string(limit.Bytes / kMegabyte), Translated(limit.Plural)}));
 }
 
 }  // namespace

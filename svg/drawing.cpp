@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/error.h"
@@ -29,6 +30,16 @@ constexpr double kPointsPerPixel = 0.75;
 // The text bitmaps of one text: twice this many pixels at most, 16 MiB together, which a draw
 // holds only for a moment. A text larger than a full screen is refused.
 constexpr std::int64_t kMaxTextPixels = std::int64_t{1} << 21;
+
+// The drawing work one path may cost: the target rows its fill crosses, the target pixels its
+// outline walks and the steps of its curves. The cost of a path is per edge and row, not per
+// pixel, so a few thousand page-high edges would hold the window for a second; a path past
+// this is refused as its element's error. A page-high comb of about 5,000 straight edges
+// reaches it, in some 60 ms.
+constexpr std::int64_t kMaxPathWork = 12'000'000;
+// A curve's flattened step draws a short line of its own: it costs as much as this many
+// pixels of a long one.
+constexpr std::int64_t kCurveStepWork = 4;
 
 struct Scale {
     std::int32_t OffsetX;
@@ -133,6 +144,43 @@ std::vector<PointD> ViewBoxPoints(const TSVG_Object& shape, std::int32_t offsetX
     return points;
 }
 
+std::int64_t RowsOn(std::int64_t from, std::int64_t to, std::int64_t size) {
+    const auto [low, high] = std::minmax(from, to);
+    return std::max<std::int64_t>(std::min(high, size) - std::max<std::int64_t>(low, 0), 0);
+}
+
+// What drawing the path costs on the target, in the canvas's terms: for each edge the rows the
+// fill visits, and for the outline the pixels the edge walks where it meets the target; for a
+// curve, the steps it is flattened into where its hull meets the target.
+std::int64_t PathWork(std::span<const gfx::Point> pixels, bool filled, bool curved,
+                      const gfx::Rect& target) {
+    const std::int64_t width = target.Width(), height = target.Height();
+    std::int64_t work = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const gfx::Point a = pixels[i];
+        const gfx::Point b = pixels[(i + 1) % pixels.size()];
+        const std::int64_t rows = RowsOn(a.Y, b.Y, height);
+        const std::int64_t columns = RowsOn(a.X, b.X, width);
+        if (filled) work += rows;
+        const bool meets = std::max(a.X, b.X) >= 0 && std::min<std::int64_t>(a.X, b.X) < width &&
+                           std::max(a.Y, b.Y) >= 0 && std::min<std::int64_t>(a.Y, b.Y) < height;
+        if (meets) work += std::max(rows, columns);
+    }
+    if (!curved) return work;
+    for (std::size_t i = 1; i + 2 < pixels.size(); i += 3) {
+        const gfx::Point p[] = {pixels[i - 1], pixels[i], pixels[i + 1], pixels[i + 2]};
+        double length = 0;
+        for (int k = 0; k < 3; ++k) {
+            length += std::hypot(static_cast<double>(p[k + 1].X) - p[k].X,
+                                 static_cast<double>(p[k + 1].Y) - p[k].Y);
+        }
+        const std::int64_t steps =
+            static_cast<std::int64_t>(std::clamp(length / 2.0 + 1.0, 1.0, 4096.0));
+        work += steps * kCurveStepWork;
+    }
+    return work;
+}
+
 void DrawPath(const TSVG_Object& shape, gfx::Canvas& canvas, const Scale& s) {
     SetBrushAndPen(shape, canvas, s.Sx);
     canvas.SetPenWidth(1);
@@ -142,6 +190,11 @@ void DrawPath(const TSVG_Object& shape, gfx::Canvas& canvas, const Scale& s) {
     for (const PointD& p : ViewBoxPoints(shape, s.OffsetX)) {
         pixels.push_back(
             {CheckedAdd(s.Left, Nearest(p.X * s.Sx)), CheckedAdd(s.Top, Nearest(p.Y * s.Sy))});
+    }
+    const bool filled = canvas.GetBrushStyle() == gfx::BrushStyle::Solid;
+    if (PathWork(pixels, filled, shape.Curved, canvas.Target().Bounds()) > kMaxPathWork) {
+        throw Error(Translated("SVG-Pfad zu aufwendig zu zeichnen (%1 Punkte)",
+                               {IntToText(shape.PointCount)}));
     }
     const gfx::Rect frame = GuardFrame(canvas.Target().Bounds());
     if (InsideFrame(pixels, frame)) {

@@ -1,6 +1,7 @@
 #include "svg/svg_object.h"
 
 #include "platform/error.h"
+#include "platform/language/user_language.h"
 #include "script/small_functions.h"
 
 namespace kinetra::svg {
@@ -75,7 +76,7 @@ void TSVG_Object::ReadPath(LineRest& rest) {
 
 void TSVG_Object::AddPoint(PointPair pair) {
     if (PointCount >= kMaxPathPoints) {
-        throw Error("SVG-Pfad mit mehr als " + IntToText(kMaxPathPoints) + " Punkten");
+        throw Error(Translated("SVG-Pfad mit mehr als %1 Punkten", {IntToText(kMaxPathPoints)}));
     }
     if (PointCount == 0) {
         X = pair.X;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "objects/picture_objects.h"
+#include "platform/error.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
@@ -65,12 +66,19 @@ const Folder& Files() {
     return folder;
 }
 
+// A picture refused as too costly is measured as well: the refusal is its draw.
 void DrawPicture(benchmark::State& state, TPictureObject& picture) {
     gfx::Bitmap page(kPageWidth, kPageHeight);
+    bool refused = false;
     for (auto _ : state) {
-        picture.Draw(page.Canvas(), Files().path, 1.0, 1.0);
+        try {
+            picture.Draw(page.Canvas(), Files().path, 1.0, 1.0);
+        } catch (const Error&) {
+            refused = true;
+        }
         benchmark::DoNotOptimize(page.Row(0));
     }
+    if (refused) state.SetLabel("refused");
 }
 
 // The SVG picture of 1 x 33,000,000 pixels: only the column on the page is rendered.
@@ -124,7 +132,21 @@ void BM_CombPath(benchmark::State& state) {
     TPictureObject picture(0, 0, kPageWidth, kPageHeight, name, 1);
     DrawPicture(state, picture);
 }
-BENCHMARK(BM_CombPath)->Arg(4000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombPath)->Arg(4000)->Arg(5500)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// The same comb of cubic curves: each curve is flattened into steps along its control polygon.
+void BM_CurvedCombPath(benchmark::State& state) {
+    const int points = static_cast<int>(state.range(0));
+    const std::string name = "bogen" + std::to_string(points) + ".svg";
+    std::string path = "<path class=\"fil0 str0\" d=\"M0 0c";
+    for (int i = 1; i < points; ++i)
+        path += (i % 2 == 1 ? "1 1080 " : "1 -1080 ");
+    Files().Write(name, "<svg viewBox=\"0 0 " + std::to_string(points) + " 1080\">\n" + kStyles +
+                            path + "z\"/>\n");
+    TPictureObject picture(0, 0, kPageWidth, kPageHeight, name, 1);
+    DrawPicture(state, picture);
+}
+BENCHMARK(BM_CurvedCombPath)->Arg(400)->Arg(1600)->Arg(1800)->Arg(2200)->Arg(2400)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // 20,000 texts, each in a family no one has and no text before asked for: a page of them.
 void BM_TwentyThousandUnknownFamilies(benchmark::State& state) {

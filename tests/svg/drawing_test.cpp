@@ -338,6 +338,47 @@ TEST_F(SvgDrawing, HugeTextsAreRefusedInWords) {
     }
 }
 
+// A path whose every edge runs from the top of the picture to its bottom: the fill visits each
+// edge on each row, so its cost grows with points times rows.
+std::string CombPath(int points, bool curved) {
+    std::string path =
+        curved ? "<path class=\"fil0 str0\" d=\"M0 0c" : "<path class=\"fil0 str0\" d=\"M0 0l";
+    for (int i = 1; i < points; ++i)
+        path += (i % 2 == 1 ? "1 1000 " : "1 -1000 ");
+    return "<svg viewBox=\"0 0 " + std::to_string(points) + " 1000\">\n" + path + "z\"/>\n";
+}
+
+TEST_F(SvgDrawing, APathTooCostlyToDrawIsRefusedWhateverItsPointCount) {
+    struct Case {
+        int points;
+        bool curved;
+        int width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {4000, false, 1920, 1080, false},  // some 8.6 million rows and pixels
+        {8000, false, 1920, 1080, true},   // twice that
+        {8000, false, 1920, 100, false},   // the same path on fewer rows
+        {4000, true, 1920, 1080, true},    // curves flattened into many steps each
+        {400, true, 1920, 1080, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + (c.curved ? " curved" : " straight") + " on " +
+                     std::to_string(c.width) + " x " + std::to_string(c.height));
+        gfx::Bitmap picture(c.width, c.height);
+        auto svg = ReadSvgText(dir, kStyles + CombPath(c.points, c.curved));
+        try {
+            svg->Draw(picture.Canvas(), 0, 0, c.width, c.height);
+            EXPECT_FALSE(c.refused);
+            EXPECT_NE(InkColumns(picture, kWhite).first, -1) << "the path is drawn";
+        } catch (const Error& error) {
+            EXPECT_TRUE(c.refused) << error.what();
+            EXPECT_EQ(std::string(error.what()), "SVG-Pfad zu aufwendig zu zeichnen (" +
+                                                     std::to_string(c.points) + " Punkte)");
+        }
+    }
+}
+
 TEST_F(SvgDrawing, TheTargetRectangleMovesEverything) {
     gfx::Bitmap picture(100, 100);
     ReadSvgText(dir, kStyles + R"(<svg viewBox="0 0 10 10">

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the web player into build/web/ with Debian's emscripten: kinetra-play as a node
-# program (build/web/tools/kinetra-play/kinetra-play.js), run by build/web/kinetra-play-node.
+# program (build/web/tools/kinetra-play/kinetra-play.js; tests/lessons/web_play.sh runs it).
 #
 # The C libraries (zlib, libpng, libjpeg-turbo, FreeType, libsndfile) are built from Debian's
 # source packages, fetched with apt-get source through a source list of the build folder's
 # own (build/web/apt/), derived from the system's deb lines for the Debian archive; the
 # system's apt configuration is left as it is. Each library is built once and kept in
 # ${XDG_CACHE_HOME:-$HOME/.cache}/kinetra-web/emscripten-VERSION/PACKAGE-VERSION/, so later
-# runs only build Kinetra itself.
+# runs only build Kinetra itself. A version found in the cache is taken while the lists still
+# name it; remove the cache folder to build a newer one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

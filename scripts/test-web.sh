@@ -34,6 +34,15 @@ for lesson in tests/lessons/*/; do
     fi
 done
 
+# The node program sees the environment of its process, as the native one does (emscripten's
+# own is fixed): a German locale makes its usage messages German.
+said=$(LANG=de_DE.UTF-8 tests/lessons/web_play.sh --no-such-option 2>&1 >/dev/null | head -n 1 ||
+    true)
+if [ "$said" != "kinetra-play: unbekannte Option --no-such-option" ]; then
+    echo "test-web: the web player does not follow LANG=de_DE.UTF-8; it said: $said"
+    failed+=("(the environment)")
+fi
+
 [ ${#known_failed[@]} -gt 0 ] &&
     echo "test-web: known to differ on the web (tests/lessons/web-known-differences): ${known_failed[*]}"
 [ ${#now_passing[@]} -gt 0 ] &&

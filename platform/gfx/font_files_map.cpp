@@ -3,6 +3,7 @@
 // desktop. One line a family and style, fields separated by tabs:
 //   FAMILY (lower case; * for the default family)  STYLE (regular, bold, italic, bolditalic)
 //   FILE  INDEX
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>

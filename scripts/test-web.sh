@@ -10,8 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-web.sh
 
-# Shots may differ by one colour level: the web's FreeType gives a few glyph edge pixels a
-# coverage one level off the native build's.
+# Shots may differ by one colour level: FreeType flattens a glyph's curves by forward
+# differences on x86-64 and by halving them elsewhere (wasm), which leaves a few pixels on
+# curved glyph edges one level apart.
 tolerance=1
 
 known=()

@@ -7,8 +7,8 @@
 # With KINETRA_BLESS=1 the run's log and shots become the lesson's expected files instead.
 # With KINETRA_SHOT_TOLERANCE=N a shot may differ from its expected picture by up to N colour
 # levels in each channel of a pixel; the default is none. The web build needs one: its
-# FreeType, compiled for 32-bit wasm from the same source, gives a few glyph edge pixels a
-# coverage one level off the native build's.
+# FreeType, built from the same source, flattens glyph curves by forward differences on x86-64
+# and by halving them on wasm, which leaves a few pixels on curved glyph edges one level apart.
 set -u
 play=$1
 lesson=${2%/}

@@ -29,6 +29,9 @@ packages=(
     sox
     # the report test: a real browser renders the report's charts headless
     chromium
+    # the web build: the compiler, and node to run the web player in the tests (the C libraries
+    # come from Debian's source packages, fetched by scripts/build-web.sh)
+    emscripten nodejs dpkg-dev
     # the package: its dependencies (shlibdeps), its checker, the desktop entry's, the man
     # pages' and the lesson MIME type's checkers
     dpkg-dev lintian desktop-file-utils man-db librsvg2-bin shared-mime-info

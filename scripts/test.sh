@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kinetra with AddressSanitizer and UndefinedBehaviorSanitizer (clang, one build for the
 # tests and the fuzz targets), runs every test through CTest, runs the thread tests of the sound
-# layer and of the picture look-ahead under ThreadSanitizer, then checks that g++ builds the same
-# tree without a warning.
+# layer and of the picture look-ahead under ThreadSanitizer, checks that g++ builds the same
+# tree without a warning, then plays the lesson tests with the web build under node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -26,4 +26,8 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DKINETRA_WERROR=ON >/dev/null
 cmake --build build/gcc -j "$jobs"
-echo "test.sh: all tests passed; g++ build clean"
+
+# The web build (its C libraries from the cache after the first run) plays every lesson test
+# under node.
+bash scripts/test-web.sh
+echo "test.sh: all tests passed; g++ build clean; the web build plays the lesson tests"

@@ -1,6 +1,5 @@
 #include "platform/gfx/font_engine.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -19,6 +18,7 @@
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
+#include "platform/gfx/font_files.h"
 
 namespace kinetra::gfx::detail {
 namespace {
@@ -28,20 +28,14 @@ class FontLibrary {
   public:
     FontLibrary() {
         if (FT_Init_FreeType(&library_) != 0) throw Error("FreeType could not be initialised");
-        if (FcInit() == FcFalse) throw Error("fontconfig could not be initialised");
-        // fontconfig drops its own configuration only in FcFini; without it every program
-        // that draws text would end with a reported leak.
-        std::atexit(FcFini);
+        StartFontFiles();
     }
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     FT_Library Library() const { return library_; }
 
-    struct Match {
-        std::string file;
-        int index = 0;
-    };
+    using Match = FontFile;
 
     // The font for a family name and style. Asking fontconfig takes most of a millisecond,
     // so each answer is kept: a name of an installed family is asked once, and so are the
@@ -105,22 +99,7 @@ class FontLibrary {
     bool Listed(const std::string& family) {
         if (!listed_) {
             listed_ = true;
-            FcPattern* all = FcPatternCreate();
-            FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
-            FcFontSet* fonts = FcFontList(nullptr, all, fields);
-            if (fonts != nullptr) {
-                for (int i = 0; i < fonts->nfont; ++i) {
-                    FcChar8* name = nullptr;
-                    for (int n = 0;
-                         FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch;
-                         ++n) {
-                        families_.insert(Folded(reinterpret_cast<const char*>(name)));
-                    }
-                }
-                FcFontSetDestroy(fonts);
-            }
-            FcObjectSetDestroy(fields);
-            FcPatternDestroy(all);
+            families_ = FontFamilies();
         }
         return families_.contains(family);
     }
@@ -132,24 +111,8 @@ class FontLibrary {
         return fallbacks_.emplace(key, Resolve("", bold, italic)).first->second;
     }
 
-    // fontconfig's choice for a family name; its aliases make "Arial" Liberation Sans.
     Match Resolve(const std::string& utf8_name, bool bold, bool italic) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8_name.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
-        Match match;
-        FcChar8* file = nullptr;
-        if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-            match.file = reinterpret_cast<const char*>(file);
-            FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
-        }
-        if (found != nullptr) FcPatternDestroy(found);
+        Match match = MatchFontFile(utf8_name, bold, italic);
         if (match.file.empty()) throw Error("No font found for '" + utf8_name + "'");
         return match;
     }

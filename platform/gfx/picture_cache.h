@@ -25,7 +25,14 @@ struct PictureKey {
     std::string path;
     PictureFormat format = PictureFormat::WindowsBitmap;
     DrawnSize drawn;
-    friend auto operator<=>(const PictureKey&, const PictureKey&) = default;
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+    // Written out: the web build's C++ library cannot default a three-way comparison over a
+    // string.
+    friend bool operator<(const PictureKey& a, const PictureKey& b) {
+        if (a.path != b.path) return a.path < b.path;
+        if (a.format != b.format) return a.format < b.format;
+        return a.drawn < b.drawn;
+    }
 };
 
 // Who asks for a picture: the page being drawn, or the look-ahead for the pages after it.

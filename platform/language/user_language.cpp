@@ -7,14 +7,21 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/language/message_catalog.h"
+
+#if defined(__GLIBC__)
 // glibc caches what it found in the catalogs; a change of language must make it look again.
 extern "C" int _nl_msg_cat_cntr;
+#endif
 
 namespace kinetra {
 namespace {
 
 constexpr const char* kDomain = "kinetra";
 bool chosen = false;
+#if !defined(__GLIBC__)
+MessageCatalog catalog;
+#endif
 
 bool NamesGerman(std::string_view setting) {
     return setting.substr(0, 2) == "de";
@@ -40,19 +47,32 @@ Language LanguageOf(const char* kinetraLang, const char* lcAll, const char* lcMe
 }
 
 void UseLanguage(Language language) {
+    const char* const name = language == Language::German ? "de" : "en";
     // Only the messages' category: numbers and letters keep the C locale's rules, which
-    // the lesson files and the printed PDF rely on. With a locale other than plain "C",
-    // gettext follows LANGUAGE, so the choice does not need the user's locale installed.
+    // the lesson files and the printed PDF rely on.
+#if defined(__GLIBC__)
+    // With a locale other than plain "C", gettext follows LANGUAGE, so the choice does not
+    // need the user's locale installed.
     ::setlocale(LC_MESSAGES, "C.UTF-8");
-    ::setenv("LANGUAGE", language == Language::German ? "de" : "en", 1);
+    ::setenv("LANGUAGE", name, 1);
     ::bindtextdomain(kDomain, CatalogFolder());
     ::bind_textdomain_codeset(kDomain, "CP1252");
     ++_nl_msg_cat_cntr;
+#else
+    catalog = MessageCatalog::Read(std::string(CatalogFolder()) + "/" + name + "/LC_MESSAGES/" +
+                                   kDomain + ".mo");
+#endif
     chosen = true;
 }
 
 std::string Translated(const char* text) {
-    return chosen ? std::string(::dgettext(kDomain, text)) : std::string(text);
+    if (!chosen) return text;
+#if defined(__GLIBC__)
+    return ::dgettext(kDomain, text);
+#else
+    const std::string* translation = catalog.Find(text);
+    return translation != nullptr ? *translation : std::string(text);
+#endif
 }
 
 std::string Translated(const char* text, std::initializer_list<std::string> arguments) {

@@ -5,6 +5,10 @@
 #
 # Usage: run_lesson.sh KINETRA_PLAY LESSON_DIR
 # With KINETRA_BLESS=1 the run's log and shots become the lesson's expected files instead.
+# With KINETRA_SHOT_TOLERANCE=N a shot may differ from its expected picture by up to N colour
+# levels in each channel of a pixel; the default is none. The web build needs one: its
+# FreeType, built from the same source, flattens glyph curves by forward differences on x86-64
+# and by halving them on wasm, which leaves a few pixels on curved glyph edges one level apart.
 set -u
 play=$1
 lesson=${2%/}
@@ -66,6 +70,20 @@ for expected in "$lesson"/expected-*.png; do
     fi
     # ImageMagick counts the differing pixels; different sizes are an error of their own.
     differing=$(compare -metric AE "$expected" "$work/out/$shot" null: 2>&1)
+    if [ "$differing" != 0 ] && [ "${KINETRA_SHOT_TOLERANCE:-0}" -gt 0 ] &&
+        [ "$(identify -format '%w %h' "$expected")" = "$(identify -format '%w %h' "$work/out/$shot")" ]
+    then
+        # The largest difference of any channel of any pixel, in colour levels.
+        largest=$(convert "$expected" "$work/out/$shot" -compose difference -composite \
+            -separate -evaluate-sequence max -format '%[fx:round(255*maxima)]' info:)
+        if [ "$largest" -le "$KINETRA_SHOT_TOLERANCE" ]; then
+            echo "lesson $name: shot $shot within $largest colour level of expected-$shot" \
+                "($differing pixels differ)"
+            differing=0
+        else
+            differing="$differing (by up to $largest colour levels)"
+        fi
+    fi
     if [ "$differing" != 0 ]; then
         kept=/tmp/kinetra-lesson-$name-$shot
         cp "$work/out/$shot" "$kept"

@@ -14,7 +14,9 @@
 #include "platform/gfx/png_file.h"
 #include "platform/host/headless_host.h"
 #include "platform/record/practice_file.h"
+#if KINETRA_WAV_RENDERING
 #include "platform/sound/fluid_synth.h"
+#endif
 
 namespace kinetra {
 namespace {
@@ -236,6 +238,11 @@ void RunAction(HeadlessHost& host, const PlayOptions& options, const Action& act
 
 void Play(const PlayOptions& options, const std::vector<Action>& actions, std::ostream& log,
           std::ostream& notes) {
+#if !KINETRA_WAV_RENDERING
+    // Without a synthesizer the file would lack every MIDI note: better none than that.
+    if (!options.WavFile.empty())
+        throw UsageError("--wav needs the synthesizer, which this build of kinetra-play lacks");
+#endif
     if (!options.OutDir.empty()) MakeOutDir(options.OutDir);
     HeadlessOptions hostOptions;
     hostOptions.ExecutableDir = options.LessonDir;
@@ -244,7 +251,9 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
     hostOptions.Seed = options.Seed;
     hostOptions.OutDir = options.OutDir;
     hostOptions.WavFile = options.WavFile;
+#if KINETRA_WAV_RENDERING
     hostOptions.Synthesizer = sound::FluidSynthMaker();
+#endif
     std::unique_ptr<HeadlessHost> host;
     try {
         host = std::make_unique<HeadlessHost>(hostOptions, log);

@@ -335,8 +335,11 @@ TEST_F(LookAhead, ReadsEachBoxScriptOnceAndLooksAtABoundedNumberOfBoxes) {
             lesson_.dir.Write(file, "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w" +
                                         std::to_string(i) + ".bmp\">\n<RUN>\n</RUN>\n</PAGE>\n");
         }
-        testing::WriteBmp(lesson_.dir / ("w" + std::to_string(i) + ".bmp"),
-                          Plain(4, 4, gfx::RGB(0, 0, 0)));
+        // Appended piece by piece: g++ 12 warns (-Wrestrict) on a literal joined to a temporary.
+        std::string picture = "w";
+        picture += std::to_string(i);
+        picture += ".bmp";
+        testing::WriteBmp(lesson_.dir / picture, Plain(4, 4, gfx::RGB(0, 0, 0)));
     }
     lesson_.dir.Write("shared.txt",
                       "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w0.bmp\">\n<RUN>\n</RUN>\n");

@@ -89,7 +89,9 @@ status=$?
 [ $status -eq 0 ] && [[ $log == *"close"* ]] && ! [[ $log == *" error "* ]] &&
     pass "the installed demo plays to its end" ||
     fail "installed demo: status $status, log: $(echo "$log" | tail -5)"
-[ -f "$work/home/kinetra/demo/Punkte.txt" ] &&
+# The user's folder of a lesson is named after the lesson and keyed by its real path.
+scores=("$work"/home/kinetra/demo/*/Punkte.txt)
+[ ${#scores[@]} -eq 1 ] && [ -f "${scores[0]}" ] &&
     pass "the scores went to the user's data folder" ||
     fail "no scores in $work/home/kinetra/demo: $(ls -R "$work/home" 2>&1)"
 cmp -s "$root$demo/Punkte.txt" "$source_dir/lessons/demo/Punkte.txt" &&

@@ -322,24 +322,29 @@ TEST_F(LookAhead, AValueThePlayerRefusesOnAPageNotYetOpenedRaisesNothing) {
 // A button whose SUB opens one script box 5,000 times and then 40 others: the look-ahead
 // reads each box's script once (boxes 100 and 101 share one) and looks at 16 boxes at most,
 // one box a step.
+// A name with a number in it, appended piece by piece: g++ 12 warns (-Wrestrict) on a literal
+// joined to a temporary string.
+std::string Numbered(std::string_view prefix, int number, std::string_view suffix) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
+
 TEST_F(LookAhead, ReadsEachBoxScriptOnceAndLooksAtABoundedNumberOfBoxes) {
     constexpr int kBoxes = 40;
     std::string script =
         "<PAGE ID=\"1\">\n<FIRST>\n"
         "<BTTN ID=\"10\" X=\"10\" Y=\"10\" WIDTH=\"100\" HEIGHT=\"40\" NAME=\"knopf.bmp\">\n";
     for (int i = 0; i < kBoxes; ++i) {
-        const std::string file = i < 2 ? "shared.txt" : "b" + std::to_string(i) + ".txt";
+        const std::string file = i < 2 ? "shared.txt" : Numbered("b", i, ".txt");
         script += "<SCRIPTBOX ID=\"" + std::to_string(100 + i) + "\" X=\"200\" Y=\"200\" WIDTH=\"" +
                   std::to_string(100 - i) + "\" HEIGHT=\"50\" FILE=\"" + file + "\">\n";
         if (i >= 2) {
             lesson_.dir.Write(file, "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w" +
                                         std::to_string(i) + ".bmp\">\n<RUN>\n</RUN>\n</PAGE>\n");
         }
-        // Appended piece by piece: g++ 12 warns (-Wrestrict) on a literal joined to a temporary.
-        std::string picture = "w";
-        picture += std::to_string(i);
-        picture += ".bmp";
-        testing::WriteBmp(lesson_.dir / picture, Plain(4, 4, gfx::RGB(0, 0, 0)));
+        testing::WriteBmp(lesson_.dir / Numbered("w", i, ".bmp"), Plain(4, 4, gfx::RGB(0, 0, 0)));
     }
     lesson_.dir.Write("shared.txt",
                       "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w0.bmp\">\n<RUN>\n</RUN>\n");

@@ -204,10 +204,18 @@ void SdlHost::Step(int maxWaitMs) {
     SDL_Event event;
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got) {
-        if (Holds(event))
+        if (Holds(event)) {
+            // A window uncovered during the pause shows the canvas as it is at once; the
+            // paint event itself waits with the rest.
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                wholeFramePending_ = true;
+                if (!drawn_) drawnSince_ = SDL_GetTicks64();
+                drawn_ = true;
+            }
             pause_.Hold([this, event] { Handle(event); });
-        else
+        } else {
             Handle(event);
+        }
     }
     if (!IsClosed() && pause_.Runs() && SDL_GetTicks64() >= pause_.Due()) EndPause();
     if (!IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&

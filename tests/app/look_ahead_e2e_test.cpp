@@ -331,12 +331,14 @@ TEST_F(LookAhead, ReadsEachBoxScriptOnceAndLooksAtABoundedNumberOfBoxes) {
         const std::string file = i < 2 ? "shared.txt" : "b" + std::to_string(i) + ".txt";
         script += "<SCRIPTBOX ID=\"" + std::to_string(100 + i) + "\" X=\"200\" Y=\"200\" WIDTH=\"" +
                   std::to_string(100 - i) + "\" HEIGHT=\"50\" FILE=\"" + file + "\">\n";
+        // Built from a std::string: g++ 12 at -O3 takes the literal + temporary form for an
+        // overlapping copy (-Wrestrict), a false alarm that fails the warning-free build.
+        const std::string picture = "w" + std::to_string(i) + ".bmp";
         if (i >= 2) {
-            lesson_.dir.Write(file, "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w" +
-                                        std::to_string(i) + ".bmp\">\n<RUN>\n</RUN>\n</PAGE>\n");
+            lesson_.dir.Write(file, std::string("<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"") +
+                                        picture + "\">\n<RUN>\n</RUN>\n</PAGE>\n");
         }
-        testing::WriteBmp(lesson_.dir / ("w" + std::to_string(i) + ".bmp"),
-                          Plain(4, 4, gfx::RGB(0, 0, 0)));
+        testing::WriteBmp(lesson_.dir / picture, Plain(4, 4, gfx::RGB(0, 0, 0)));
     }
     lesson_.dir.Write("shared.txt",
                       "<PAGE ID=\"1\">\n<FIRST>\n<BACKGROUND FILE=\"w0.bmp\">\n<RUN>\n</RUN>\n");

@@ -170,6 +170,12 @@ void TMainForm::DelayTimerTimer() {
     RedrawFocusRing();
 }
 
+void TMainForm::PauseTimerTimer() {
+    if (!MainScreen) return;
+    MainScreen->EndMemoryLook();
+    RedrawFocusRing();
+}
+
 void TMainForm::WMStopScript(StopMessage message) {
     if (message.IsMain)
         host_.Close();

@@ -32,6 +32,8 @@ class TMainForm : public WindowEvents, public MainWindow {
     void MouseUp(MouseButton button, ShiftState shift, int x, int y) override;
     void MouseMove(ShiftState shift, int x, int y) override;
     void DelayTimerTimer() override;
+    // The pause of an unequal pair of memory cards is over.
+    void PauseTimerTimer() override;
     void WMStopScript(StopMessage message) override;
     // Live reload: a change of a file the current page uses reloads the script.
     void FilesChanged(const std::vector<std::string>& names) override;

@@ -148,24 +148,51 @@ void TScreen::PointerUp(MouseButton button, ShiftState shift, int x, int y) {
         GiveFeedback(
             [&] { pictureButton->MouseUp(button, *TargetCanvas, PixelLeft, PixelTop, ScriptDir); });
     } else if (TMemoryObject* game = AsMemoryGame(object)) {
-        PlayMemoryCard(*game, button, x, y);
+        if (PlayMemoryCard(*game, button, x, y)) return;
     }
     const int id = object->ID;
     ExecuteBlock(BlockPart::RunSub, id);
 }
 
-// An unequal pair is shown, then turned back once a second has passed since the click; the
-// window thread waits meanwhile.
-void TScreen::PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y) {
+// An unequal pair is shown until a second has passed since the click. The window thread does
+// not wait for that: the host's pause holds back the events that come meanwhile, and its end
+// turns the cards back and runs the click's SUB (EndMemoryLook). True while the pair shows.
+bool TScreen::PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y) {
     Host& host = window_.WindowHost();
     const std::uint32_t clicked = host.TickCount();
     game.Click(button, x, y);
     Draw(true);
-    if (!game.Mismatch) return;
-    game.ResetSelection();
+    if (!game.Mismatch) return false;
     const std::uint32_t passed = host.TickCount() - clicked;
-    if (passed < kMismatchShownMs) host.Sleep(kMismatchShownMs - passed);
+    if (passed >= kMismatchShownMs) {
+        game.ResetSelection();
+        Draw(true);
+        return false;
+    }
+    look_ = MemoryLook{&game, game.ID};
+    host.StartPause(kMismatchShownMs - passed);
+    return true;
+}
+
+bool TScreen::EndMemoryLook() {
+    if (look_.Game == nullptr) {
+        for (TScreen* box : ScriptBoxes) {
+            if (box->EndMemoryLook()) return true;
+        }
+        return false;
+    }
+    const MemoryLook look = look_;
+    look_ = MemoryLook{};
+    // Nothing clears the page during the look, as every event waits for its end; a game
+    // that is gone all the same takes its click's SUB with it.
+    bool onPage = false;
+    for (const TMainObject* object : Objects)
+        onPage = onPage || object == look.Game;
+    if (!onPage) return true;
+    look.Game->ResetSelection();
     Draw(true);
+    ExecuteBlock(BlockPart::RunSub, look.SubId);
+    return true;
 }
 
 void TScreen::CloseBox(int serial) {

@@ -106,6 +106,9 @@ class TScreen {
     void PointerUp(MouseButton button, ShiftState shift, int x, int y);
     void PointerMove(ShiftState shift, int x, int y);
     void CloseBox(int serial);
+    // The pause of an unequal pair of memory cards is over, here or in a script box below:
+    // the cards turn back and the SUB of the click runs. False when no pair was showing.
+    bool EndMemoryLook();
     // An element that cannot be shown (a damaged picture, one over a size limit) is reported
     // once the page that holds it is shown, and the rest of the page goes on without it.
     void ReportElementError(const std::string& text);
@@ -178,7 +181,7 @@ class TScreen {
     // Sizes the page buffer to the size Resize set; false when a script box's buffer does
     // not fit into the page's memory (reported as the box's error).
     bool SizeBuffer();
-    void PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y);
+    bool PlayMemoryCard(TMemoryObject& game, MouseButton button, int x, int y);
     bool Inside(const TMainObject& object, int x, int y) const;
     void Unhighlight(TMainObject& object, int x, int y);
 
@@ -196,6 +199,13 @@ class TScreen {
     PageMemory::Share bufferMemory_;
     // The page's memory refused the box its buffer: it shows nothing until it is sized anew.
     bool bufferRefused_ = false;
+    // The memory game whose unequal pair shows until the host's pause ends, and the ID whose
+    // SUB runs then.
+    struct MemoryLook {
+        TMemoryObject* Game = nullptr;
+        int SubId = 0;
+    };
+    MemoryLook look_;
 };
 
 }  // namespace kinetra

@@ -62,21 +62,36 @@ void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth,
 }
 
 void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
-    maximized_ = false;
-    SetClientSizeOnScreen(outerWidth, outerHeight);
-    Deliver([this] { dispatch_.Events().FormResize(); });
+    // The window keeps its size until the resize is handled, as the window system's event
+    // waits in its queue.
+    Input([this, outerWidth, outerHeight] {
+        maximized_ = false;
+        SetClientSizeOnScreen(outerWidth, outerHeight);
+        Deliver([this] { dispatch_.Events().FormResize(); });
+    });
 }
 
 void HeadlessHost::PointerMove(int x, int y) {
-    Deliver([&] { dispatch_.Events().MouseMove(buttons_, x, y); });
+    Input([this, x, y] { Deliver([&] { dispatch_.Events().MouseMove(buttons_, x, y); }); });
 }
 
 void HeadlessHost::PointerDown(int x, int y, MouseButton button) {
-    Deliver([&] { dispatch_.Events().MouseDown(button, buttons_, x, y); });
+    Input([this, x, y, button] {
+        Deliver([&] { dispatch_.Events().MouseDown(button, buttons_, x, y); });
+    });
 }
 
 void HeadlessHost::PointerUp(int x, int y, MouseButton button) {
-    Deliver([&] { dispatch_.Events().MouseUp(button, buttons_, x, y); });
+    Input([this, x, y, button] {
+        Deliver([&] { dispatch_.Events().MouseUp(button, buttons_, x, y); });
+    });
+}
+
+void HeadlessHost::Input(std::function<void()> handler) {
+    if (pause_.Runs())
+        pause_.Hold(std::move(handler));
+    else
+        handler();
 }
 
 void HeadlessHost::Start(WindowEvents& events) {
@@ -92,15 +107,23 @@ void HeadlessHost::Wait(std::uint32_t ms) {
     for (;;) {
         const bool closed = dispatch_.IsClosed();
         const std::uint64_t sound = closed ? UINT64_MAX : sound_.NextDueNs() / 1000000;
-        const bool tick = !closed && delayTimer_.Runs() && delayTimer_.Due() <= until;
-        const bool changed = !closed && changes_.Pending() && changes_.Due() <= until;
+        // During a pause only the sound and the pause's own end come due.
+        const bool paused = !closed && pause_.Runs();
+        const bool pauseEnds = paused && pause_.Due() <= until;
+        const bool tick = !closed && !paused && delayTimer_.Runs() && delayTimer_.Due() <= until;
+        const bool changed = !closed && !paused && changes_.Pending() && changes_.Due() <= until;
         if (changed && changes_.Due() < sound && (!tick || changes_.Due() <= delayTimer_.Due())) {
             now_ = std::max(now_, changes_.Due());
             sound_.AdvanceTo(now_ * 1000000);
             Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
-        } else if (sound <= until && (!tick || sound <= delayTimer_.Due())) {
+        } else if (sound <= until && (!tick || sound <= delayTimer_.Due()) &&
+                   (!pauseEnds || sound <= pause_.Due())) {
             now_ = std::max(now_, sound);
             sound_.FireNext();
+        } else if (pauseEnds) {
+            now_ = std::max(now_, pause_.Due());
+            sound_.AdvanceTo(now_ * 1000000);
+            EndPause();
         } else if (tick) {
             now_ = std::max(now_, delayTimer_.Due());
             sound_.AdvanceTo(now_ * 1000000);
@@ -114,27 +137,32 @@ void HeadlessHost::Wait(std::uint32_t ms) {
     sound_.AdvanceTo(now_ * 1000000);
 }
 
-void HeadlessHost::Sleep(std::uint32_t ms) {
-    const std::uint64_t until = now_ + ms;
-    RunSound(until);
-    now_ = until;
-    sound_.AdvanceTo(now_ * 1000000);
+void HeadlessHost::WaitForPauseEnd() {
+    while (pause_.Runs() && !dispatch_.IsClosed())
+        Wait(static_cast<std::uint32_t>(pause_.Due() > now_ ? pause_.Due() - now_ : 0));
 }
 
-void HeadlessHost::RunSound(std::uint64_t until) {
-    for (std::uint64_t due = sound_.NextDueNs() / 1000000; !dispatch_.IsClosed() && due <= until;
-         due = sound_.NextDueNs() / 1000000) {
-        now_ = std::max(now_, due);
-        sound_.FireNext();
-    }
+void HeadlessHost::EndPause() {
+    pause_.End([this] {
+        Deliver([this] { dispatch_.Events().PauseTimerTimer(); });
+        // A tick that came due during the pause was held back, not lost.
+        if (!dispatch_.IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&
+            delayTimer_.Due() <= now_) {
+            delayTimer_.Ticked(now_);
+            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
+        }
+    });
 }
 
 void HeadlessHost::KeyUp(int virtualKey, ShiftState shift) {
-    Deliver([&] { dispatch_.Events().FormKeyUp(virtualKey, shift); });
+    Input([this, virtualKey, shift] {
+        Deliver([&] { dispatch_.Events().FormKeyUp(virtualKey, shift); });
+    });
 }
 
 void HeadlessHost::Finish() {
     if (dispatch_.IsClosed() || !dispatch_.IsAttached()) return;
+    pause_.EndNow([this] { Deliver([this] { dispatch_.Events().PauseTimerTimer(); }); });
     dispatch_.RequestClose();
     Deliver([] {});
 }

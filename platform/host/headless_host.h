@@ -11,6 +11,7 @@
 #include "platform/gfx/picture_prefetch.h"
 #include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
+#include "platform/host/pause_timer.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
 #include "platform/print/print_job.h"
@@ -45,6 +46,8 @@ class HeadlessHost : public Host {
     // events (the sequencer's timer, the media player) fire before a delay-timer tick that
     // falls on the same millisecond.
     void Wait(std::uint32_t ms);
+    // Lets virtual time pass until the window takes input again (no pause runs).
+    void WaitForPauseEnd();
     void KeyUp(int virtualKey, ShiftState shift);
     void PointerMove(int x, int y);
     void PointerDown(int x, int y, MouseButton button);
@@ -56,7 +59,8 @@ class HeadlessHost : public Host {
     void UserResize(int outerWidth, int outerHeight);
     // The client area as the user would see it.
     const gfx::Bitmap& ClientArea() const { return client_; }
-    // Closes the window if the program has not ended yet.
+    // Closes the window if the program has not ended yet; a pause ends at once, with the
+    // events that waited for it, before the window closes.
     void Finish();
 
     bool IsClosed() const { return dispatch_.IsClosed(); }
@@ -77,9 +81,9 @@ class HeadlessHost : public Host {
     void ShowAuthorNote(const std::string& text) override;
     void Beep() override;
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
-    // Blocks the window: the delay timer waits, but the sound layer's timers go on, as they
-    // run on threads of their own.
-    void Sleep(std::uint32_t ms) override;
+    // Input given meanwhile waits for the pause's end, and so do the delay timer's ticks; the
+    // sound layer's timers go on, as they run on threads of their own.
+    void StartPause(std::uint32_t ms) override { pause_.Start(now_, ms); }
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     void PageBuilt(int serial, int pageId) override;
@@ -91,8 +95,10 @@ class HeadlessHost : public Host {
 
   private:
     void Deliver(const std::function<void()>& handler);
-    // Fires the sound events due up to and including the time.
-    void RunSound(std::uint64_t until);
+    // The user's input: handled now, or after the pause that runs.
+    void Input(std::function<void()> handler);
+    // The pause is over: its event, the delay tick that came due meanwhile, what waited.
+    void EndPause();
     void SetClientSize(int width, int height);
     void SetClientSizeOnScreen(int width, int height);
     void Log(const std::string& eventAndDetails);
@@ -112,6 +118,7 @@ class HeadlessHost : public Host {
     print::PrintJob printJob_{printed_};
     Cursor cursor_ = Cursor::Arrow;
     DelayTimer delayTimer_;
+    PauseTimer pause_;
     ChangeWatcher* watcher_ = nullptr;
     SettlingChanges changes_;
     sound::HeadlessSound sound_;

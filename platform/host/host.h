@@ -68,8 +68,12 @@ class Host : public PlayerHost {
     // no longer loads after an edit): never a modal box, which would hold up the next
     // reload. The real window writes it to standard error; the headless host logs it.
     virtual void ShowAuthorNote(const std::string& /*text*/) {}
-    // Blocks the window thread; window events wait meanwhile.
-    virtual void Sleep(std::uint32_t ms) = 0;
+    // The one pause timer, a one-shot: from now on window events (pointer, keys, resizes,
+    // paints, changed files) wait for ms. Then PauseTimerTimer arrives, then a delay tick
+    // that came due meanwhile, then the events that waited, in the order they came. Nothing
+    // blocks meanwhile: what was drawn is shown and the sound goes on. Closing the window
+    // during a pause ends it at once, with what waited, before the window closes.
+    virtual void StartPause(std::uint32_t ms) = 0;
     // Directory of the executable, where Start.ini is looked for (a file-system path).
     virtual std::string ExecutableDir() const = 0;
 

@@ -177,13 +177,19 @@ void SdlHost::Step(int maxWaitMs) {
     if (!drawn_) RunLookAheadSlice();
     // With look-ahead work left the loop only looks for events, and comes back to it.
     int timeout = lookAheadWork_ ? 0 : maxWaitMs;
-    if (delayTimer_.Runs()) {
+    // During a pause the delay timer's ticks and changed files wait with the other events.
+    if (pause_.Runs()) {
+        const std::uint64_t now = SDL_GetTicks64();
+        const std::uint64_t due = pause_.Due();
+        const int untilEnd = due > now ? static_cast<int>(due - now) : 0;
+        timeout = timeout < 0 ? untilEnd : std::min(timeout, untilEnd);
+    } else if (delayTimer_.Runs()) {
         const std::uint64_t now = SDL_GetTicks64();
         const std::uint64_t due = delayTimer_.Due();
         const int untilTick = due > now ? static_cast<int>(due - now) : 0;
         timeout = timeout < 0 ? untilTick : std::min(timeout, untilTick);
     }
-    if (changes_.Pending()) {
+    if (changes_.Pending() && !pause_.Runs()) {
         const std::uint64_t now = SDL_GetTicks64();
         const int untilDue = changes_.Due() > now ? static_cast<int>(changes_.Due() - now) : 0;
         timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
@@ -197,12 +203,27 @@ void SdlHost::Step(int maxWaitMs) {
     }
     SDL_Event event;
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-    if (got) Handle(event);
-    if (!IsClosed() && delayTimer_.Runs() && SDL_GetTicks64() >= delayTimer_.Due()) {
+    if (got) {
+        if (Holds(event)) {
+            // A window uncovered during the pause shows the canvas as it is at once; the
+            // paint event itself waits with the rest.
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                wholeFramePending_ = true;
+                if (!drawn_) drawnSince_ = SDL_GetTicks64();
+                drawn_ = true;
+            }
+            pause_.Hold([this, event] { Handle(event); });
+        } else {
+            Handle(event);
+        }
+    }
+    if (!IsClosed() && pause_.Runs() && SDL_GetTicks64() >= pause_.Due()) EndPause();
+    if (!IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&
+        SDL_GetTicks64() >= delayTimer_.Due()) {
         delayTimer_.Ticked(SDL_GetTicks64());
         Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
     }
-    if (!IsClosed() && changes_.IsDue(SDL_GetTicks64())) {
+    if (!IsClosed() && !pause_.Runs() && changes_.IsDue(SDL_GetTicks64())) {
         Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
     }
     if (drawn_ && SDL_GetTicks64() >= drawnSince_ + kFrameMs) Present(false);
@@ -217,6 +238,37 @@ void SdlHost::PresentIfDrawn() {
     Present(false);
 }
 
+bool SdlHost::Holds(const SDL_Event& event) const {
+    if (!pause_.Runs()) return false;
+    // Changed files are only collected here; they reach the window once it takes events.
+    if (changeFeed_ && event.type == changeEventType_) return false;
+    if (event.type == SDL_QUIT) return false;
+    return !(event.type == SDL_WINDOWEVENT && event.window.windowID == windowId_ &&
+             event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+void SdlHost::StartPause(std::uint32_t ms) {
+    pause_.Start(SDL_GetTicks64(), ms);
+}
+
+void SdlHost::EndPause() {
+    pause_.End([this] {
+        Deliver([this] { dispatch_.Events().PauseTimerTimer(); });
+        // A tick that came due during the pause was held back, not lost.
+        if (!IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&
+            SDL_GetTicks64() >= delayTimer_.Due()) {
+            delayTimer_.Ticked(SDL_GetTicks64());
+            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
+        }
+    });
+}
+
+void SdlHost::CloseNow() {
+    pause_.EndNow([this] { Deliver([this] { dispatch_.Events().PauseTimerTimer(); }); });
+    Close();
+    Deliver([] {});
+}
+
 void SdlHost::Handle(const SDL_Event& event) {
     WindowEvents& events = dispatch_.Events();
     if (changeFeed_ && event.type == changeEventType_) {
@@ -226,8 +278,7 @@ void SdlHost::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             // The window manager's close, or SIGINT / SIGTERM: the same orderly end as Alt+X.
-            Close();
-            Deliver([] {});
+            CloseNow();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == windowId_) HandleWindowEvent(event);
@@ -269,10 +320,7 @@ void SdlHost::HandleWindowEvent(const SDL_Event& event) {
     WindowEvents& events = dispatch_.Events();
     ApplyPendingOuterSize();
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            Close();
-            Deliver([] {});
-            break;
+        case SDL_WINDOWEVENT_CLOSE: CloseNow(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             wholeFramePending_ = true;
             const int width = ToPageSize(event.window.data1);
@@ -479,12 +527,6 @@ std::uint32_t SdlHost::TickCount() const {
     return static_cast<std::uint32_t>(SDL_GetTicks64());
 }
 
-void SdlHost::Sleep(std::uint32_t ms) {
-    // What was drawn before the pause is seen during it.
-    if (drawn_) Present(false);
-    SDL_Delay(ms);
-}
-
 void SdlHost::ShowMessage(const std::string& text) {
     Inform("message", text, false);
 }
@@ -565,7 +607,8 @@ void SdlHost::RunLookAheadSlice() {
         SDL_PumpEvents();
         const std::uint64_t now = SDL_GetTicks64();
         if (now >= end || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
-            (delayTimer_.Runs() && now >= delayTimer_.Due()))
+            (delayTimer_.Runs() && now >= delayTimer_.Due()) ||
+            (pause_.Runs() && now >= pause_.Due()))
             return;
     }
     lookAheadWork_.reset();

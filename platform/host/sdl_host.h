@@ -1,6 +1,6 @@
 #pragma once
 // The real window: an SDL2 window whose client area shows the window canvas. The message
-// loop sleeps until the next window event or the delay timer's next tick.
+// loop sleeps until the next window event, the delay timer's next tick or a pause's end.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include "platform/gfx/picture_prefetch.h"
 #include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
+#include "platform/host/pause_timer.h"
 #include "platform/host/window_dispatch.h"
 #include "platform/host/window_events.h"
 #include "platform/print/print_job.h"
@@ -54,8 +55,9 @@ class SdlHost : public Host {
     // The pieces of Run, for benchmarks. Start delivers create and show and shows the window.
     void Start(WindowEvents& events);
     // Handles at most one window event, waiting for one no longer than maxWaitMs (-1: as
-    // long as it takes) and no longer than the delay timer's next tick, which it delivers
-    // when due. What was drawn is presented before the loop waits.
+    // long as it takes) and no longer than the next tick of the delay timer or the end of a
+    // pause, which it delivers when due; during a pause the event waits for its end. What
+    // was drawn is presented before the loop waits.
     void Step(int maxWaitMs);
     // Live reload: from now on the watcher's changes are window events (FilesChanged),
     // delivered once the disk has been quiet for a moment, with or without other input.
@@ -81,7 +83,7 @@ class SdlHost : public Host {
     void Beep() override;
     sound::SoundOutput& Sound() override;
     std::uint32_t TickCount() const override;
-    void Sleep(std::uint32_t ms) override;
+    void StartPause(std::uint32_t ms) override;
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     gfx::Canvas& BeginPrint() override;
@@ -95,6 +97,11 @@ class SdlHost : public Host {
     };
 
     void Handle(const SDL_Event& event);
+    // An event that came during a pause waits for its end; a close does not.
+    bool Holds(const SDL_Event& event) const;
+    void EndPause();
+    // The user closes the window: what a pause held back is handled first, then it closes.
+    void CloseNow();
     void HandleWindowEvent(const SDL_Event& event);
     void Deliver(const std::function<void()>& handler);
     void Inform(const char* kind, const std::string& text, bool isError);
@@ -131,6 +138,7 @@ class SdlHost : public Host {
     bool wholeFramePending_ = true;
     SDL_Surface* lastSurface_ = nullptr;
     DelayTimer delayTimer_;
+    PauseTimer pause_;
     // The watcher's thread posts an event of this type when changes arrive.
     std::uint32_t changeEventType_ = 0;
     std::unique_ptr<ChangeFeed> changeFeed_;

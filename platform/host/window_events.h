@@ -23,6 +23,8 @@ class WindowEvents {
     virtual void MouseUp(MouseButton button, ShiftState shift, int x, int y) = 0;
     virtual void MouseMove(ShiftState shift, int x, int y) = 0;
     virtual void DelayTimerTimer() = 0;
+    // The pause the window asked for (Host::StartPause) is over.
+    virtual void PauseTimerTimer() = 0;
     virtual void WMStopScript(StopMessage message) = 0;
     // Files of the watched lesson folder changed on disk (names without folder, each once),
     // delivered once the disk has been quiet for a moment. Only while files are watched.

@@ -153,9 +153,16 @@ TEST_F(PageFixture, PictureButtonsPressAndMemoryMismatchesShowForOneSecond) {
     screen->PointerUp(MouseButton::Left, {}, 250, 50);
     EXPECT_EQ(host->Now(), before) << "one card: no wait";
     screen->PointerUp(MouseButton::Left, {}, 250 + other * 100, 50);
-    EXPECT_EQ(host->Now(), before + 1000) << "the unequal pair stays up for a second";
+    EXPECT_EQ(host->Now(), before) << "the window thread does not wait for the look";
+    EXPECT_TRUE(game.Mismatch);
+    EXPECT_NE(window.GetPixel(250, 50), 0x808080u) << "both cards face up";
+    EXPECT_NE(window.GetPixel(250 + other * 100, 50), 0x808080u);
+    // The host's pause ends the look (no main window here to hear of it).
+    EXPECT_TRUE(screen->EndMemoryLook());
     EXPECT_FALSE(game.Mismatch);
     EXPECT_EQ(window.GetPixel(250, 50), 0x808080u) << "then turned back";
+    EXPECT_EQ(window.GetPixel(250 + other * 100, 50), 0x808080u);
+    EXPECT_FALSE(screen->EndMemoryLook()) << "a look ends once";
 }
 
 TEST_F(PageFixture, ATextHoldingRunEndsTheSection) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/watch/settling_changes.h"
@@ -16,30 +18,51 @@ struct ScriptedEvents : WindowEvents {
     explicit ScriptedEvents(HeadlessHost& h) : host(h) {}
     void FormCreate() override { Run(onCreate); }
     void FormShow() override { Run(onShow); }
-    void FormResize() override {}
+    void FormResize() override {
+        Seen("resize " + std::to_string(host.ClientArea().Width()) + "x" +
+             std::to_string(host.ClientArea().Height()));
+    }
     void FormPaint() override {}
     void FormKeyUp(int key, ShiftState shift) override {
+        Seen("key " + std::to_string(key));
         if (key == vk::X && shift.Alt) host.Close();
     }
-    void MouseDown(MouseButton, ShiftState, int, int) override {}
-    void MouseUp(MouseButton, ShiftState, int, int) override {}
-    void MouseMove(ShiftState, int, int) override {}
+    void MouseDown(MouseButton, ShiftState, int x, int y) override {
+        Seen("down " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseUp(MouseButton, ShiftState, int x, int y) override {
+        Seen("up " + std::to_string(x) + "," + std::to_string(y));
+        Run(onUp);
+    }
+    void MouseMove(ShiftState, int x, int y) override {
+        Seen("move " + std::to_string(x) + "," + std::to_string(y));
+    }
     void DelayTimerTimer() override {
         ticks.push_back(host.Now());
+        Seen("tick");
         Run(onTick);
     }
+    void PauseTimerTimer() override { Seen("pause over"); }
     void WMStopScript(StopMessage m) override {
         stops.push_back(m.Serial);
         if (m.IsMain) host.Close();
     }
     void FilesChanged(const std::vector<std::string>& names) override { changed.push_back(names); }
-    void FormDestroy() override { destroyed = true; }
+    void FormDestroy() override {
+        destroyed = true;
+        Seen("destroy");
+    }
 
     void Run(const std::function<void()>& f) {
         if (f) f();
     }
+    // What arrived, with its virtual time: "TIME EVENT".
+    void Seen(const std::string& event) {
+        seen.push_back(std::to_string(host.Now()) + " " + event);
+    }
     HeadlessHost& host;
-    std::function<void()> onCreate, onShow, onTick;
+    std::function<void()> onCreate, onShow, onTick, onUp;
+    std::vector<std::string> seen;
     std::vector<std::uint64_t> ticks;
     std::vector<int> stops;
     std::vector<std::vector<std::string>> changed;
@@ -107,17 +130,93 @@ TEST_F(HostFixture, DelayTimerWithIntervalZeroOrDisabledNeverTicks) {
     EXPECT_TRUE(events.ticks.empty());
 }
 
-TEST_F(HostFixture, TicksMissedWhileTheWindowThreadSleptDoNotPileUp) {
+TEST_F(HostFixture, TicksHeldBackByAPauseDoNotPileUp) {
     events.onCreate = [&] { host.SetDelayTimer(100, true); };
     int calls = 0;
     events.onTick = [&] {
-        if (++calls == 1) host.Sleep(550);
+        if (++calls == 1) host.StartPause(550);
     };
     host.Start(events);
     host.Wait(800);
-    // The tick at 100 slept until 650: the ticks missed meanwhile are delivered as one, at
-    // once, and the timer counts on from there.
+    // The tick at 100 paused the window until 650: the ticks that came due meanwhile are
+    // delivered as one, when the pause is over, and the timer counts on from there.
     EXPECT_EQ(events.ticks, (std::vector<std::uint64_t>{100, 650, 750}));
+}
+
+// The window thread never waits: input given during a pause is handled after it, in the
+// order it came, behind the pause's own event and the delay tick that came due meanwhile.
+TEST_F(HostFixture, InputDuringAPauseWaitsForItsEndInArrivalOrder) {
+    events.onCreate = [&] { host.SetDelayTimer(400, true); };
+    host.Start(events);
+    host.Wait(100);
+    host.StartPause(1000);  // from 100 to 1100; the tick due at 400 waits
+    host.PointerMove(10, 20);
+    host.Wait(50);
+    host.PointerDown(10, 20, MouseButton::Left);
+    host.PointerUp(10, 20, MouseButton::Left);
+    host.Wait(300);
+    host.KeyUp(vk::A, {});
+    host.UserResize(500, 400);
+    EXPECT_EQ(host.ClientArea().Width(), 403) << "a resize waits like the rest";
+    host.Wait(649);
+    EXPECT_TRUE(events.seen.empty()) << "1099: nothing yet";
+    EXPECT_TRUE(events.ticks.empty());
+    host.Wait(1);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{
+                               "1100 pause over", "1100 tick", "1100 move 10,20", "1100 down 10,20",
+                               "1100 up 10,20", "1100 key 65", "1100 resize 500x400"}));
+    events.seen.clear();
+    // The delay timer counts on from the tick it gave late; input goes straight through.
+    host.PointerMove(1, 2);
+    host.Wait(400);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"1100 move 1,2", "1500 tick"}));
+}
+
+// A click that starts a new pause keeps the rest of what waited waiting, behind that pause.
+TEST_F(HostFixture, AnEventThatPausesAgainHoldsBackTheRest) {
+    int ups = 0;
+    events.onUp = [&] {
+        if (++ups <= 2) host.StartPause(200);
+    };
+    host.Start(events);
+    host.PointerUp(1, 1, MouseButton::Left);  // pauses from 0 to 200
+    host.PointerUp(2, 2, MouseButton::Left);  // pauses again, from 200 to 400
+    host.PointerMove(3, 3);
+    host.Wait(300);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"0 up 1,1", "200 pause over", "200 up 2,2"}));
+    host.Wait(100);
+    EXPECT_EQ(events.seen.back(), "400 move 3,3");
+    EXPECT_EQ(events.seen.size(), 5u);
+}
+
+// Closing the window does not wait out a pause: it ends at once, what waited is handled,
+// then the window closes; virtual time stands still.
+TEST_F(HostFixture, FinishingDuringAPauseEndsItAtOnce) {
+    host.Start(events);
+    host.Wait(10);
+    host.StartPause(1000);
+    host.PointerMove(5, 6);
+    host.Finish();
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"10 pause over", "10 move 5,6", "10 destroy"}));
+    EXPECT_EQ(host.Now(), 10u);
+    EXPECT_EQ(log.str(), "10 close\n");
+}
+
+// Alt+X during a pause is a key like any other: it closes the window once the pause is over.
+TEST_F(HostFixture, AltXDuringAPauseClosesAfterIt) {
+    host.Start(events);
+    host.StartPause(300);
+    ShiftState alt;
+    alt.Alt = true;
+    host.KeyUp(vk::X, alt);
+    host.PointerMove(1, 1);
+    EXPECT_FALSE(host.IsClosed());
+    host.WaitForPauseEnd();
+    EXPECT_TRUE(host.IsClosed());
+    EXPECT_EQ(host.Now(), 300u);
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"300 pause over", "300 key 88", "300 destroy"}));
 }
 
 TEST_F(HostFixture, AnErrorLeavingAHandlerIsLoggedAndTheLoopGoesOn) {

@@ -233,10 +233,12 @@ TEST_F(PlayerFixture, DestroyingThePlayerEndsTheChain) {
     EXPECT_EQ(Lines("midi"), (Lines_t{"0 B0 7B 00", "1 90 3C 64"}));
 }
 
-TEST_F(PlayerFixture, SleepLetsTheSequencerRunButNotTheDelayTimer) {
+// The window's pause holds back its events, not the sound.
+TEST_F(PlayerFixture, APauseLetsTheSequencerRun) {
     LoadExamples("<EXAMPLE>\r\n" + Note(0, 144, 60, 100) + Note(96, 128, 60, 0), 60);
     player->PlayExample(0, 0, 1, 60);
-    host->Sleep(1500);
+    host->StartPause(2000);
+    host->Wait(1500);
     EXPECT_EQ(Lines("midi"), (Lines_t{"0 B0 7B 00", "1 90 3C 64", "1001 80 3C 00"}));
     EXPECT_EQ(host->Now(), 1500u);
 }

@@ -52,10 +52,11 @@ export KINETRA_LANG=de
 
 # --- the command line, no display needed -----------------------------------------------
 out=$(KINETRA_LANG=en "$kinetra" --help)
-[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]"* ]] &&
+[ $? -eq 0 ] && [[ $out == *"usage: kinetra [--watch] [--seed N] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]"* ]] &&
     [[ $out == *KINETRA_SOUNDFONT* && $out == *KINETRA_CACHE_MB* ]] && pass "--help" || fail "--help: $out"
 out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 "$kinetra" --help)
-[[ $out == *"Spielt die Lektion"* && $out == *"--watch    für Autoren"* ]] &&
+[[ $out == *"Spielt die Lektion"* && $out == *"--watch    für Autoren"* &&
+    $out == *"--seed N   Startwert des Zufalls"* ]] &&
     pass "--help in German under a German locale" || fail "German --help: $out"
 out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 "$kinetra" --bogus 2>&1)
 [[ $out == "kinetra: unknown option --bogus"* ]] && pass "English under any other locale" ||
@@ -63,7 +64,8 @@ out=$(env -u KINETRA_LANG LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 "$kinetra" --bog
 out=$("$kinetra" --version)
 [ $? -eq 0 ] && [[ $out =~ ^kinetra\ [0-9]+\.[0-9]+ ]] && pass "--version" || fail "--version: $out"
 echo "not a lesson" >"$work/notes.txt"
-for args in "--bogus" "$work $work" "$work/missing" "$work/notes.txt"; do
+for args in "--bogus" "$work $work" "$work/missing" "$work/notes.txt" "--seed" "--seed x $work" \
+    "--seed -1 $work" "--seed 12x $work"; do
     # shellcheck disable=SC2086
     "$kinetra" $args >/dev/null 2>&1
     status=$?
@@ -215,6 +217,26 @@ convert "$expected/print-1.png" -scale 12.5% "$work/print-small.png"
 differing=$(compare -metric AE -fuzz 15% "$work/ppm-small.png" "$work/print-small.png" null: 2>&1)
 [ "$differing" = "0" ] && pass "pdftoppm shows the page's text where the page has it" ||
     fail "pdftoppm's page differs in $differing blocks"
+
+# --- the memory game with --seed: its look at an unequal pair keeps the loop going ------
+# The seed deals the cards as kinetra-play deals them with the same seed. The clicks that
+# come while an unequal pair shows are handled after it, in order: the pair turns back, then
+# the first and the third card of the top row make a pair.
+memory_expected=$(lesson memory-game memory-expected)
+"$play" --seed 1 --out "$memory_expected" --actions "$lessons/memory-game/actions" \
+    "$memory_expected" >/dev/null
+dir=$(lesson memory-game memory)
+start "$dir" --seed 1 "$dir"
+win=$(window_of)
+xdotool mousemove --window "$win" 80 90 click 1
+same_picture "$win" "$memory_expected/1-first.png" "--seed: a card turns"
+xdotool mousemove --window "$win" 200 90 click 1 mousemove --window "$win" 80 90 click 1 \
+    mousemove --window "$win" 320 90 click 1
+same_picture "$win" "$memory_expected/3-pair.png" \
+    "clicks during the memory game's look are handled after it, in order"
+alt_x "$win"
+ends_with_status 0 "Alt+X ends the memory game"
+grep -q . "$dir.err" && fail "memory game: $(cat "$dir.err")" || pass "memory game: no error"
 
 # --- printing without a printer -----------------------------------------------------------
 dir=$(lesson window noprinter)

@@ -230,7 +230,12 @@ void RunAction(HeadlessHost& host, const PlayOptions& options, const Action& act
             host.PointerUp(action.X, action.Y, action.Button);
             break;
         case Action::Type::Resize: host.UserResize(action.X, action.Y); break;
-        case Action::Type::Shot: SaveShot(host, options.OutDir, action.File, notes); break;
+        case Action::Type::Shot:
+            // A shot shows the window as it is once it takes input again: what a user sees
+            // who acts during a pause.
+            host.WaitForPauseEnd();
+            SaveShot(host, options.OutDir, action.File, notes);
+            break;
     }
 }
 
@@ -284,6 +289,8 @@ void Play(const PlayOptions& options, const std::vector<Action>& actions, std::o
         if (host->IsClosed()) break;
         RunAction(*host, options, action, notes);
     }
+    // The run ends as a user would end it after the last action: once a pause is over.
+    host->WaitForPauseEnd();
     host->Finish();
 }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,15 @@
 namespace {
 
 const char* const kUsage =
-    "usage: kinetra [--watch] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]\n"
+    "usage: kinetra [--watch] [--seed N] [--demo | LESSON_DIR | LESSON_DIR/Start.ini]\n"
     "\n"
     "Plays the lesson whose script Start.ini names, in a window. Start.ini lies beside the\n"
     "kinetra program, or in LESSON_DIR when one is given. Alt+X ends the program.\n"
     "\n"
     "  --watch    for authors: when the script, a script box's script or a file the\n"
     "             page uses changes on disk, the page is built again from it\n"
+    "  --seed N   seed of the random source, so that a lesson's random choices can\n"
+    "             be repeated (default: taken from the clock)\n"
     "  --demo     play the demo course (in German under a German locale, else in\n"
     "             English), as the menu entry does\n"
     "  --help     show this text\n"
@@ -74,6 +78,19 @@ bool IsStartIni(const std::filesystem::path& path) {
     return name == kStartIniName;
 }
 
+// The seed of --seed, as kinetra-play takes it; nullopt for text that is no whole number.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+    std::size_t used = 0;
+    unsigned long long seed = 0;
+    try {
+        seed = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (used == 0 || used != text.size() || text[0] == '-') return std::nullopt;
+    return seed;
+}
+
 // The programs' texts are Windows-1252; the terminal takes UTF-8.
 std::string Utf8(const std::string& text) {
     return kinetra::Cp1252ToUtf8(text);
@@ -96,6 +113,7 @@ int main(int argc, char** argv) {
     ::signal(SIGXFSZ, SIG_IGN);
     std::string lessonDir;
     bool watch = false;
+    std::optional<std::uint64_t> seed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -108,6 +126,18 @@ int main(int argc, char** argv) {
         }
         if (arg == "--watch") {
             watch = true;
+            continue;
+        }
+        if (arg == "--seed") {
+            const std::string text = i + 1 < argc ? argv[++i] : "";
+            seed = ParseSeed(text);
+            if (!seed) {
+                std::cerr << "kinetra: "
+                          << Utf8(kinetra::Translated("--seed wants a whole number, not '%1'",
+                                                      {kinetra::Utf8ToCp1252(text)}))
+                          << '\n';
+                return kStatusBadUsage;
+            }
             continue;
         }
         if (arg == "--demo" && lessonDir.empty()) {
@@ -142,8 +172,9 @@ int main(int argc, char** argv) {
         [&] {
             kinetra::SdlOptions options;
             options.ExecutableDir = lessonDir.empty() ? ProgramDir(argv[0]) : lessonDir;
-            options.Seed = static_cast<std::uint64_t>(
-                std::chrono::system_clock::now().time_since_epoch().count());
+            options.Seed = seed ? *seed
+                                : static_cast<std::uint64_t>(
+                                      std::chrono::system_clock::now().time_since_epoch().count());
             options.MessagesToStderr = Environment("KINETRA_MESSAGES") == "stderr";
             options.PrintTo = Environment("KINETRA_PRINT_TO");
             // The watcher outlives the window, whose change feed reads it on a thread.

@@ -19,7 +19,12 @@ patience=${KINETRA_E2E_PATIENCE:-120}
 work=$(mktemp -d /tmp/kinetra-window-XXXXXX)
 xvfb_pid=
 kinetra_pid=
+# Only the test's own shell cleans up: a background subshell killed before it has dropped the
+# inherited EXIT trap (the watchdog below, on a busy machine) would otherwise run it, ending
+# Xvfb and removing the work folder under the running test.
+test_shell=$BASHPID
 cleanup() {
+    [ "$BASHPID" = "$test_shell" ] || return 0
     [ -n "$kinetra_pid" ] && kill "$kinetra_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -416,6 +421,54 @@ KINETRA_LANG=en start "$empty" "$empty"
 ends_with_status 0 "English: without Start.ini the program ends"
 grep -qx 'message Start.ini not found!#The Start.ini file must be in the folder of Kinetra.exe!' \
     "$empty.err" && pass "English: message Start.ini missing" || fail "English: $(cat "$empty.err")"
+
+# --- a hostile page in the window: costly drawing refused, a FIFO ahead, the program ends ---
+hostile=$work/hostile
+mkdir -p "$hostile"
+printf 'Feind.txt\r\n' >"$hostile/Start.ini"
+styles='    .fil0 {fill:#C02020}
+    .str0 {stroke:#1F1A17;stroke-width:1}
+'
+# A page-high comb of 32,000 points: too costly to draw, refused as the picture's error.
+{
+    printf '<svg viewBox="0 0 32000 1000">\n%s<path class="fil0 str0" d="M0 0l' "$styles"
+    for ((i = 1; i < 32000; i += 2)); do printf '1 1000 1 -1000 '; done
+    printf 'z"/>\n'
+} >"$hostile/kamm.svg"
+# 1 pixel wide and 33 million high: only the column on the page is drawn.
+{
+    printf '<svg viewBox="0 0 10 33000000">\n%s<path class="fil0 str0" d="M0 0l' "$styles"
+    for ((i = 1; i < 4000; i += 2)); do printf '10 8250 -10 8250 '; done
+    printf 'z"/>\n'
+} >"$hostile/lang.svg"
+# The second page's picture is a FIFO: the look-ahead must not wait on it.
+mkfifo "$hostile/rohr.jpg"
+{
+    printf '<PAGE ID="1">\r\n<FIRST>\r\n'
+    printf '  <PAGESETTING WIDTH="800" HEIGHT="600" COLOR="16777215" WINSTYLE="fm_window" FULLSIZE="F">\r\n'
+    printf '  <PICTURE ID="1" X="0" Y="0" WIDTH="800" HEIGHT="600" NAME="kamm.svg">\r\n'
+    printf '  <PICTURE ID="2" X="400" Y="0" WIDTH="1" HEIGHT="33000000" NAME="lang.svg">\r\n'
+    for id in $(seq 3 14); do
+        printf '  <ANIMATION ID="%s" X="0" Y="0" WIDTH="4096" HEIGHT="4096" NAME="">\r\n' "$id"
+    done
+    printf '<RUN>\r\n</RUN>\r\n</PAGE>\r\n'
+    printf '<PAGE ID="2">\r\n<FIRST>\r\n  <PICTURE ID="1" X="0" Y="0" WIDTH="80" HEIGHT="80" NAME="rohr.jpg">\r\n'
+    printf '<RUN>\r\n</RUN>\r\n</PAGE>\r\n'
+} >"$hostile/Feind.txt"
+costly_path_shown() {
+    grep -q 'kamm.svg.*SVG-Pfad zu aufwendig zu zeichnen' "$1"
+}
+start "$hostile" "$hostile"
+win=$(window_of)
+wait_until costly_path_shown "$hostile.err" && pass "hostile page: the costly path is its picture's error" ||
+    fail "hostile page: $(cat "$hostile.err")"
+alt_x "$win"
+ends_with_status 0 "hostile page: Alt+X ends the program"
+start "$hostile" "$hostile"
+win=$(window_of)
+wait_until costly_path_shown "$hostile.err"
+kill -TERM "$kinetra_pid"
+ends_with_status 0 "hostile page: SIGTERM ends the program"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

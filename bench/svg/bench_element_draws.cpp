@@ -146,7 +146,14 @@ void BM_CurvedCombPath(benchmark::State& state) {
     TPictureObject picture(0, 0, kPageWidth, kPageHeight, name, 1);
     DrawPicture(state, picture);
 }
-BENCHMARK(BM_CurvedCombPath)->Arg(400)->Arg(1600)->Arg(1800)->Arg(2200)->Arg(2400)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurvedCombPath)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Arg(1800)
+    ->Arg(2200)
+    ->Arg(2400)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond);
 
 // 20,000 texts, each in a family no one has and no text before asked for: a page of them.
 void BM_TwentyThousandUnknownFamilies(benchmark::State& state) {

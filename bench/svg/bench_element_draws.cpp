@@ -119,12 +119,13 @@ void BM_PathButtonPressAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_PathButtonPressAndRelease)->Unit(benchmark::kMillisecond);
 
-// The worst path for the fill: every edge runs from the top of the page to its bottom, so each
-// row crosses all of them. Its cost per point bounds how many points a path may have.
-void BM_CombPath(benchmark::State& state) {
+// A page-sized SVG path whose every edge runs from the top of the page to its bottom, so each
+// row crosses all of them: straight lines (`l`) or cubic curves (`c`), each curve flattened
+// into steps along its control polygon.
+void DrawComb(benchmark::State& state, char command) {
     const int points = static_cast<int>(state.range(0));
-    const std::string name = "kamm" + std::to_string(points) + ".svg";
-    std::string path = "<path class=\"fil0 str0\" d=\"M0 0l";
+    const std::string name = std::string(1, command) + "-kamm" + std::to_string(points) + ".svg";
+    std::string path = std::string("<path class=\"fil0 str0\" d=\"M0 0") + command;
     for (int i = 1; i < points; ++i)
         path += (i % 2 == 1 ? "1 1080 " : "1 -1080 ");
     Files().Write(name, "<svg viewBox=\"0 0 " + std::to_string(points) + " 1080\">\n" + kStyles +
@@ -132,19 +133,15 @@ void BM_CombPath(benchmark::State& state) {
     TPictureObject picture(0, 0, kPageWidth, kPageHeight, name, 1);
     DrawPicture(state, picture);
 }
+
+// The worst path for the fill; its cost per point and row bounds the work a path may take.
+void BM_CombPath(benchmark::State& state) {
+    DrawComb(state, 'l');
+}
 BENCHMARK(BM_CombPath)->Arg(4000)->Arg(5500)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
-// The same comb of cubic curves: each curve is flattened into steps along its control polygon.
 void BM_CurvedCombPath(benchmark::State& state) {
-    const int points = static_cast<int>(state.range(0));
-    const std::string name = "bogen" + std::to_string(points) + ".svg";
-    std::string path = "<path class=\"fil0 str0\" d=\"M0 0c";
-    for (int i = 1; i < points; ++i)
-        path += (i % 2 == 1 ? "1 1080 " : "1 -1080 ");
-    Files().Write(name, "<svg viewBox=\"0 0 " + std::to_string(points) + " 1080\">\n" + kStyles +
-                            path + "z\"/>\n");
-    TPictureObject picture(0, 0, kPageWidth, kPageHeight, name, 1);
-    DrawPicture(state, picture);
+    DrawComb(state, 'c');
 }
 BENCHMARK(BM_CurvedCombPath)
     ->Arg(400)

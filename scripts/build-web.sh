@@ -17,7 +17,7 @@ out=$root/build/web
 # The wasm memory is fixed at this maximum: a page's budget (128 MiB) and its share of the
 # picture cache (64 MiB) and fonts (32 MiB) fit with room for the engine.
 readonly wasm_memory_max=$((512 * 1024 * 1024))
-jobs=2
+jobs=$(nproc)
 
 # Debian's emscripten runs its JavaScript tools with node, whose modules Debian keeps here;
 # a node not built by Debian does not look there by itself.

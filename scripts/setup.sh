@@ -32,6 +32,8 @@ packages=(
     # the web build: the compiler, and node to run the web player in the tests (the C libraries
     # come from Debian's source packages, fetched by scripts/build-web.sh)
     emscripten nodejs dpkg-dev
+    # the web site: the General MIDI SoundFont it ships (small enough to download)
+    timgm6mb-soundfont
     # the package: its dependencies (shlibdeps), its checker, the desktop entry's, the man
     # pages' and the lesson MIME type's checkers
     dpkg-dev lintian desktop-file-utils man-db librsvg2-bin shared-mime-info
@@ -47,13 +49,24 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# Debian's node comes without npm; a node from elsewhere may bring its own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}" >&2
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The npm packages of the web build, exactly as web/package-lock.json pins them: the
+# synthesizer the web player ships and the browser tests' driver. Installed again only when
+# the lock file changed since the last install.
+web=$(cd "$(dirname "$0")/../web" && pwd)
+if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"; then
+    echo "setup: installing the web build's npm packages (web/package-lock.json)" >&2
+    npm ci --prefix "$web" --no-audit --no-fund --loglevel=error
+    cp "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"
+fi

@@ -40,3 +40,14 @@ function(kinetra_web_program target)
         -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1
         -sMAXIMUM_MEMORY=${KINETRA_WEB_MEMORY_MAX} -sTOTAL_STACK=8388608)
 endfunction()
+
+# kinetra_web_page_program(TARGET): a module for the browser page, started by the page's own
+# script (KinetraPlayer(), no main run), with its files in the page's memory file system and
+# IndexedDB behind it for what must outlive the page.
+function(kinetra_web_page_program target)
+    target_link_options(${target} PRIVATE -sENVIRONMENT=web -sMODULARIZE=1
+        -sEXPORT_NAME=KinetraPlayer -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+        -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=${KINETRA_WEB_MEMORY_MAX}
+        -sTOTAL_STACK=8388608
+        "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','ENV']")
+endfunction()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the web player into build/web/ with Debian's emscripten: kinetra-play as a node
-# program (build/web/tools/kinetra-play/kinetra-play.js; tests/lessons/web_play.sh runs it).
+# Builds the web players into build/web/ with Debian's emscripten: kinetra-play as a node
+# program (build/web/tools/kinetra-play/kinetra-play.js; tests/lessons/web_play.sh runs it),
+# and the page's player with the page around it in build/web/site/, which
+# scripts/publish-web.sh turns into a lesson's web site.
 #
 # The C libraries (zlib, libpng, libjpeg-turbo, FreeType, libsndfile) are built from Debian's
 # source packages, fetched with apt-get source through a source list of the build folder's
@@ -217,5 +219,21 @@ emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINETRA_WEB=O
     -DKINETRA_WEB_LIBRARIES="$zlib;$png;$jpeg;$freetype;$sndfile" \
     -DKINETRA_WEB_MEMORY_MAX=$wasm_memory_max \
     -DKINETRA_WEB_FONT_MAP="$out/fonts/fonts.map" >/dev/null
-cmake --build "$out" -j "$jobs" --target kinetra-play kinetra_catalogs
+cmake --build "$out" -j "$jobs" --target kinetra-play kinetra-web kinetra_catalogs
 say "built $out/tools/kinetra-play/kinetra-play.js (wasm memory at most $((wasm_memory_max >> 20)) MiB)"
+
+# --- the page's player: what every published lesson's site holds ----------------------------
+# scripts/publish-web.sh copies it and adds the lesson, its fonts and the SoundFont.
+site=$out/site
+rm -rf "$site.partial"
+mkdir -p "$site.partial/locale"
+cp "$out/tools/kinetra-web/kinetra-web.js" "$out/tools/kinetra-web/kinetra-web.wasm" \
+    web/index.html web/loader.js web/play.js "$site.partial/"
+for catalog in "$out"/locale/*/LC_MESSAGES/kinetra.mo; do
+    language=$(basename "$(dirname "$(dirname "$catalog")")")
+    mkdir -p "$site.partial/locale/$language"
+    cp "$catalog" "$site.partial/locale/$language/kinetra.mo"
+done
+rm -rf "$site"
+mv "$site.partial" "$site"
+say "built the page's player into $site"

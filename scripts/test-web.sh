@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The web stage of the tests: builds the web player (the C libraries from the cache after the
-# first run) and plays every lesson test under tests/lessons with it under node, through the
-# same run_lesson.sh as the native lesson tests.
+# The web stage of the tests: builds the web players (the C libraries from the cache after the
+# first run) and plays every lesson test under tests/lessons with them, under node and in
+# headless chromium, through the same run_lesson.sh as the native lesson tests.
 #
 # Lessons listed in tests/lessons/web-known-differences are played and their differences
 # shown, but do not fail the stage; one of them that comes out as expected is reported, so
@@ -33,6 +33,14 @@ for lesson in tests/lessons/*/; do
     else
         failed+=("$name")
     fi
+done
+
+# The same lessons in a real browser: each published as a site (scripts/publish-web.sh) and
+# played in headless chromium through the page's kinetra.play, with the same tolerance.
+for lesson in tests/lessons/*/; do
+    name=$(basename "$lesson")
+    KINETRA_SHOT_TOLERANCE=$tolerance bash tests/lessons/run_lesson.sh \
+        tests/lessons/browser_play.sh "$lesson" || failed+=("$name (in the browser)")
 done
 
 # The node program sees the environment of its process, as the native one does (emscripten's

@@ -33,9 +33,19 @@ std::string StyleName(bool bold, bool italic) {
 
 using FontMap = std::map<std::pair<std::string, std::string>, FontFile>;
 
+// The build's map, unless KINETRA_FONT_MAP names another: a published site carries only the
+// faces its lesson uses, with a map of its own in the page's file system.
+const std::string& MapPath() {
+    static const std::string path = [] {
+        const char* given = std::getenv("KINETRA_FONT_MAP");
+        return std::string(given != nullptr && *given != '\0' ? given : KINETRA_FONT_MAP);
+    }();
+    return path;
+}
+
 FontMap ReadMap() {
-    std::ifstream in(KINETRA_FONT_MAP);
-    if (!in) throw Error("The font map '" + Utf8ToCp1252(KINETRA_FONT_MAP) + "' cannot be read");
+    std::ifstream in(MapPath());
+    if (!in) throw Error("The font map '" + Utf8ToCp1252(MapPath()) + "' cannot be read");
     FontMap map;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -43,7 +53,7 @@ FontMap ReadMap() {
         std::string family, style, file, index;
         if (!std::getline(fields, family, '\t') || !std::getline(fields, style, '\t') ||
             !std::getline(fields, file, '\t') || !std::getline(fields, index)) {
-            throw Error("The font map '" + Utf8ToCp1252(KINETRA_FONT_MAP) +
+            throw Error("The font map '" + Utf8ToCp1252(MapPath()) +
                         "' has a line that is not FAMILY STYLE FILE INDEX: " + line);
         }
         FontFile entry{file, std::atoi(index.c_str())};
@@ -61,7 +71,7 @@ const FontMap& Map() {
 
 void StartFontFiles() {
     if (Map().empty())
-        throw Error("The font map '" + Utf8ToCp1252(KINETRA_FONT_MAP) + "' is empty");
+        throw Error("The font map '" + Utf8ToCp1252(MapPath()) + "' is empty");
 }
 
 std::set<std::string> FontFamilies() {

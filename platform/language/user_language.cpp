@@ -27,8 +27,11 @@ bool NamesGerman(std::string_view setting) {
     return setting.substr(0, 2) == "de";
 }
 
-// The installed catalogs, or the build tree's when the program runs from there.
+// The installed catalogs, or the build tree's when the program runs from there; the page's
+// player is told where its page put them (KINETRA_LOCALE_DIR).
 const char* CatalogFolder() {
+    const char* given = std::getenv("KINETRA_LOCALE_DIR");
+    if (given != nullptr && *given != '\0') return given;
     const std::string installed =
         std::string(KINETRA_INSTALLED_LOCALE_DIR) + "/de/LC_MESSAGES/kinetra.mo";
     return ::access(installed.c_str(), R_OK) == 0 ? KINETRA_INSTALLED_LOCALE_DIR

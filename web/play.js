@@ -1,0 +1,75 @@
+// The page's automation, offered when its address has ?play:
+//   kinetra.play(actionsText, { seed, screen: "WxH" or [W, H], lang: "de" | "en" })
+// runs kinetra-play's action lines on the headless host and its virtual clock, on a fresh copy
+// of the published lesson (so one run never sees what another wrote), and resolves to
+//   { log, shots, status, notes }
+// log: kinetra-play's log, one "TIME EVENT DETAILS" line each; shots: the PNG files the run
+// wrote (shot FILE, and printed pages: "print FILE" lines) as data URLs by file name; status:
+// kinetra-play's exit status (0 ran, 1 the run failed, 2 a bad action line or option); notes:
+// what kinetra-play would have written to standard error.
+"use strict";
+
+function kinetraCopyTree(FS, from, to) {
+  FS.mkdir(to);
+  for (const name of FS.readdir(from)) {
+    if (name === "." || name === "..") continue;
+    const source = `${from}/${name}`;
+    if (FS.isDir(FS.stat(source).mode)) kinetraCopyTree(FS, source, `${to}/${name}`);
+    else FS.writeFile(`${to}/${name}`, FS.readFile(source));
+  }
+}
+
+function kinetraPngFiles(FS, folder, prefix = "") {
+  const found = [];
+  for (const name of FS.readdir(folder)) {
+    if (name === "." || name === "..") continue;
+    const path = `${folder}/${name}`;
+    if (FS.isDir(FS.stat(path).mode)) found.push(...kinetraPngFiles(FS, path, `${prefix}${name}/`));
+    else if (name.toLowerCase().endsWith(".png")) found.push([`${prefix}${name}`, path]);
+  }
+  return found;
+}
+
+function kinetraDataUrl(bytes) {
+  let text = "";
+  const chunk = 0x8000;
+  for (let i = 0; i < bytes.length; i += chunk)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+  return "data:image/png;base64," + btoa(text);
+}
+
+function kinetraScreen(screen) {
+  if (screen === undefined) return [1024, 768];
+  const [w, h] = Array.isArray(screen) ? screen : String(screen).split("x").map(Number);
+  if (!(Number.isInteger(w) && Number.isInteger(h) && w > 0 && h > 0 && w <= 16384 && h <= 16384))
+    throw new Error(`screen wants WxH, e.g. 1024x768, not '${screen}'`);
+  return [w, h];
+}
+
+function kinetraOfferPlay(player) {
+  const { module, lessonDir, manifest } = player;
+  const FS = module.FS;
+  let runs = 0;
+  const play = async (actionsText, options = {}) => {
+    const [width, height] = kinetraScreen(options.screen);
+    const seed = options.seed === undefined ? String(Date.now()) : String(options.seed);
+    const lang = options.lang === undefined ? "" : String(options.lang);
+    if (lang !== "" && lang !== "de" && lang !== "en") throw new Error(`lang wants de or en, not '${lang}'`);
+    const run = `/play/${++runs}`;
+    kinetraMakeFolders(FS, run);
+    const lesson = `${run}/${manifest.lesson}`;
+    kinetraCopyTree(FS, lessonDir, lesson);
+    const out = `${run}/out`;
+    const status = module.ccall("kinetra_play", "number",
+      ["string", "string", "string", "string", "number", "number", "string"],
+      [lesson, String(actionsText), out, seed, width, height, lang]);
+    const log = module.UTF8ToString(module.ccall("kinetra_play_log", "number", [], []));
+    const notes = module.UTF8ToString(module.ccall("kinetra_play_notes", "number", [], []));
+    const shots = {};
+    if (FS.analyzePath(out).exists)
+      for (const [name, path] of kinetraPngFiles(FS, out)) shots[name] = kinetraDataUrl(FS.readFile(path));
+    return { log, shots, status, notes, lessonDir: lesson };
+  };
+  window.kinetra = Object.assign(window.kinetra || {}, { play });
+  window.kinetraReady = true;
+}

@@ -71,7 +71,7 @@ for folder, dirs, names in os.walk(lesson):
 
 # The font families the lesson names (FONT="..." in its scripts, font-family in its SVG
 # pictures), with Arial, every text's default: their faces as the desktop's fontconfig
-# chooses them, and the default face for any other name.
+# chooses them, and the default face for any name the desktop has no font for.
 families = {"arial", "*"}
 for item in files:
     lower = item.lower()
@@ -85,15 +85,23 @@ for item in files:
             families.add(family.strip().strip("'\"").lower())
 fonts_out = os.path.join(staging, "fonts")
 os.makedirs(fonts_out, exist_ok=True)
-map_lines, faces = [], {}
+entries = []
 for line in open(font_map, encoding="utf-8"):
     if line.startswith("#") or not line.strip():
         continue
-    family, style, path, index = line.rstrip("\n").split("\t")
-    if family not in families:
+    entries.append(line.rstrip("\n").split("\t"))
+# The default faces are drawn only for a name the desktop has no font for: when the lesson
+# names none such, the site saves their download and Arial's faces stand in for them.
+known = {family for family, *_ in entries}
+default_family = "*" if any(f not in known for f in families) else "arial"
+map_lines, faces = [], {}
+for family, style, path, index in entries:
+    if family not in families or (family == "*" and default_family != "*"):
         continue
     base = faces.setdefault(path, os.path.basename(path))
     map_lines.append(f"{family}\t{style}\t/site/fonts/{base}\t{index}")
+    if family == default_family and family != "*":
+        map_lines.append(f"*\t{style}\t/site/fonts/{base}\t{index}")
 for path, base in faces.items():
     shutil.copyfile(path, os.path.join(fonts_out, base))
 with open(os.path.join(fonts_out, "fonts.map"), "w", encoding="utf-8") as m:

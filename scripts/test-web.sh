@@ -36,12 +36,26 @@ for lesson in tests/lessons/*/; do
 done
 
 # The same lessons in a real browser: each published as a site (scripts/publish-web.sh) and
-# played in headless chromium through the page's kinetra.play, with the same tolerance.
-for lesson in tests/lessons/*/; do
-    name=$(basename "$lesson")
-    KINETRA_SHOT_TOLERANCE=$tolerance bash tests/lessons/run_lesson.sh \
-        tests/lessons/browser_play.sh "$lesson" || failed+=("$name (in the browser)")
+# played in headless chromium through the page's kinetra.play, with the same tolerance. A
+# browser waits on its page most of the time: four play at once, their reports in order.
+browser_runs=$(mktemp -d)
+lessons=(tests/lessons/*/)
+for ((i = 0; i < ${#lessons[@]}; ++i)); do
+    ( KINETRA_SHOT_TOLERANCE=$tolerance bash tests/lessons/run_lesson.sh \
+        tests/lessons/browser_play.sh "${lessons[$i]}" >"$browser_runs/$i" 2>&1
+      echo $? >"$browser_runs/$i.status" ) &
+    while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n || true; done
 done
+wait
+for ((i = 0; i < ${#lessons[@]}; ++i)); do
+    sed 's/^/[browser] /' "$browser_runs/$i"
+    [ "$(cat "$browser_runs/$i.status")" = 0 ] ||
+        failed+=("$(basename "${lessons[$i]}") (in the browser)")
+done
+rm -rf "$browser_runs"
+
+# The page's automation and the published site.
+node --test tests/web/play_api_test.mjs || failed+=("tests/web/play_api_test.mjs")
 
 # The node program sees the environment of its process, as the native one does (emscripten's
 # own is fixed): a German locale makes its usage messages German.

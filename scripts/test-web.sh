@@ -54,8 +54,8 @@ for ((i = 0; i < ${#lessons[@]}; ++i)); do
 done
 rm -rf "$browser_runs"
 
-# The page's automation and the published site.
-node --test tests/web/play_api_test.mjs || failed+=("tests/web/play_api_test.mjs")
+# The page's automation, the published site and a hostile page in the browser.
+node --test tests/web/play_api_test.mjs tests/web/hostile_test.mjs || failed+=("tests/web (node --test)")
 
 # The node program sees the environment of its process, as the native one does (emscripten's
 # own is fixed): a German locale makes its usage messages German.

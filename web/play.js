@@ -6,7 +6,8 @@
 // log: kinetra-play's log, one "TIME EVENT DETAILS" line each; shots: the PNG files the run
 // wrote (shot FILE, and printed pages: "print FILE" lines) as data URLs by file name; status:
 // kinetra-play's exit status (0 ran, 1 the run failed, 2 a bad action line or option); notes:
-// what kinetra-play would have written to standard error.
+// what kinetra-play would have written to standard error; memory: the player's memory in bytes
+// after the run (wasm memory only grows: the peak so far).
 "use strict";
 
 function kinetraCopyTree(FS, from, to) {
@@ -68,7 +69,8 @@ function kinetraOfferPlay(player) {
     const shots = {};
     if (FS.analyzePath(out).exists)
       for (const [name, path] of kinetraPngFiles(FS, out)) shots[name] = kinetraDataUrl(FS.readFile(path));
-    return { log, shots, status, notes, lessonDir: lesson };
+    const memory = module.ccall("kinetra_memory_bytes", "number", [], []);
+    return { log, shots, status, notes, memory, lessonDir: lesson };
   };
   window.kinetra = Object.assign(window.kinetra || {}, { play });
   window.kinetraReady = true;

@@ -78,4 +78,10 @@ EMSCRIPTEN_KEEPALIVE const char* kinetra_play_notes() {
     return lastNotes.c_str();
 }
 
+// The module's memory now, in bytes: it only grows, so after a run it is the run's peak.
+EMSCRIPTEN_KEEPALIVE double kinetra_memory_bytes() {
+    constexpr double kWasmPageBytes = 65536;
+    return static_cast<double>(__builtin_wasm_memory_size(0)) * kWasmPageBytes;
+}
+
 }  // extern "C"

@@ -70,8 +70,7 @@ const FontMap& Map() {
 }  // namespace
 
 void StartFontFiles() {
-    if (Map().empty())
-        throw Error("The font map '" + Utf8ToCp1252(MapPath()) + "' is empty");
+    if (Map().empty()) throw Error("The font map '" + Utf8ToCp1252(MapPath()) + "' is empty");
 }
 
 std::set<std::string> FontFamilies() {

@@ -10,8 +10,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 
-import { launchBrowser } from "../../tests/web/browser.mjs";
-import { serve } from "../../tests/web/static_server.mjs";
+import { openSite } from "../../tests/web/browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const lesson = path.resolve(process.argv[2] ?? path.join(root, "lessons/demo"));
@@ -36,12 +35,8 @@ console.log(`download, gzip: site ${mb(all.reduce((n, f) => n + gzipped(f), 0))}
   ` (${mb(all.reduce((n, f) => n + statSync(f).size, 0))} as files),` +
   ` player ${mb(player.reduce((n, f) => n + gzipped(f), 0))}`);
 
-const server = await serve(site);
-const browser = await launchBrowser();
+const { page, close } = await openSite(site);
 try {
-  const page = await browser.newPage();
-  await page.goto(server.url + "index.html?play");
-  await page.waitForFunction(() => window.kinetraReady === true);
   const tour = readFileSync(path.join(lesson, "tour.actions"), "latin1");
   const started = Date.now();
   const result = await page.evaluate((a) => window.kinetra.play(a, { seed: 1 }), tour);
@@ -50,7 +45,6 @@ try {
     `${Date.now() - started} ms; the player's memory after it ${(result.memory / 2 ** 20).toFixed(0)} MiB` +
     ` (maximum 512 MiB)`);
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
   rmSync(work, { recursive: true, force: true });
 }

@@ -15,3 +15,30 @@ export function launchBrowser() {
     args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
   });
 }
+
+// Serves the site on the loopback address and opens its page at index.html + query in a
+// fresh browser; with ?play, once kinetra.play is offered. close() ends both.
+export async function openSite(site, query = "?play") {
+  const { serve } = await import("./static_server.mjs");
+  const server = await serve(site);
+  let browser;
+  try {
+    browser = await launchBrowser();
+    const page = await browser.newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+    await page.goto(server.url + "index.html" + query);
+    if (query.includes("play")) await page.waitForFunction(() => window.kinetraReady === true, { timeout: 0 });
+    return {
+      browser, page, server, problems,
+      close: async () => {
+        await browser.close();
+        await server.close();
+      },
+    };
+  } catch (error) {
+    if (browser) await browser.close();
+    await server.close();
+    throw error;
+  }
+}

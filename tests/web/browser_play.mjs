@@ -10,8 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { launchBrowser } from "./browser.mjs";
-import { serve } from "./static_server.mjs";
+import { openSite } from "./browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
@@ -42,19 +41,14 @@ const actions = readFileSync(options.actions ?? 0, "latin1");
 
 const work = mkdtempSync(path.join(os.tmpdir(), "kinetra-browser-"));
 let status = 1;
-let browser, server;
+let opened;
 try {
   const site = path.join(work, "site");
   execFileSync("bash", [path.join(root, "scripts/publish-web.sh"), lesson, site], {
     stdio: ["ignore", "ignore", "pipe"],
   });
-  server = await serve(site);
-  browser = await launchBrowser();
-  const page = await browser.newPage();
-  const problems = [];
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(server.url + "index.html?play");
-  await page.waitForFunction(() => window.kinetraReady === true, { timeout: 0 });
+  opened = await openSite(site);
+  const { page, problems } = opened;
   // The actions file is bytes; the page takes them as text, each byte one character.
   const result = await page.evaluate(
     (text, o) => window.kinetra.play(text, o).then((r) => r),
@@ -73,8 +67,7 @@ try {
   process.stderr.write(`browser_play: ${error.stderr ? error.stderr.toString() : error.message}\n`);
   status = 1;
 } finally {
-  if (browser) await browser.close();
-  if (server) await server.close();
+  if (opened) await opened.close();
   rmSync(work, { recursive: true, force: true });
 }
 process.exitCode = status;

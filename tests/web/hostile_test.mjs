@@ -9,8 +9,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { launchBrowser } from "./browser.mjs";
-import { serve } from "./static_server.mjs";
+import { openSite } from "./browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const work = mkdtempSync(path.join(os.tmpdir(), "kinetra-hostile-"));
@@ -45,12 +44,8 @@ test("a hostile page ends normally in the browser, within the memory maximum", a
   const published = spawnSync("bash", [path.join(root, "scripts/publish-web.sh"), lesson, site],
     { encoding: "utf8" });
   assert.equal(published.status, 0, published.stderr);
-  const server = await serve(site);
-  const browser = await launchBrowser();
+  const { page, close } = await openSite(site);
   try {
-    const page = await browser.newPage();
-    await page.goto(server.url + "index.html?play");
-    await page.waitForFunction(() => window.kinetraReady === true);
     const result = await page.evaluate(
       () => window.kinetra.play("wait 100\nshot page.png\nkey alt+x\n", { seed: 1 }));
     assert.equal(result.status, 0, result.notes);
@@ -60,7 +55,6 @@ test("a hostile page ends normally in the browser, within the memory maximum", a
     assert.ok(result.memory <= memoryMaximum, `${result.memory} bytes`);
     console.log(`the player's memory after the hostile page: ${(result.memory / 2 ** 20).toFixed(0)} MiB`);
   } finally {
-    await browser.close();
-    await server.close();
+    await close();
   }
 });

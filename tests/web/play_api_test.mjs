@@ -1,34 +1,29 @@
 // The page's automation (kinetra.play) and the site publish-web.sh writes, in headless chromium.
 import assert from "node:assert/strict";
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync, cpSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { launchBrowser } from "./browser.mjs";
-import { serve } from "./static_server.mjs";
+import { openSite } from "./browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const work = mkdtempSync(path.join(os.tmpdir(), "kinetra-play-api-"));
 const publish = (lesson, out) =>
   spawnSync("bash", [path.join(root, "scripts/publish-web.sh"), lesson, out], { encoding: "utf8" });
 
-let browser, server, page;
+let opened, page;
 before(async () => {
   const site = path.join(work, "window-site");
   const published = publish(path.join(root, "tests/lessons/window"), site);
   assert.equal(published.status, 0, published.stderr);
-  server = await serve(site);
-  browser = await launchBrowser();
-  page = await browser.newPage();
-  await page.goto(server.url + "index.html?play");
-  await page.waitForFunction(() => window.kinetraReady === true);
+  opened = await openSite(site);
+  page = opened.page;
 });
 after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
+  if (opened) await opened.close();
   rmSync(work, { recursive: true, force: true });
 });
 

@@ -1,7 +1,9 @@
 // Pages of twelve strips of large frames drawn small: memory games, animations and random
 // pictures. Each benchmark reports what the page's memory holds once the twelve are drawn
-// (held_mib), how many of them the page could show (shown) and the time of one draw of all
-// twelve (first: loaded, decoded and prepared; again: drawn from what they keep).
+// (held_mib), what the picture cache holds beside it (cache_mib; at most its budget, and
+// what it holds it may let go), how many of the twelve the page could show (shown) and the
+// time of one draw of all twelve (first: loaded, decoded and prepared; again: drawn from what
+// they keep).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -103,6 +105,7 @@ void DrawFirst(benchmark::State& state, const Kind& kind) {
     gfx::Bitmap page(kPageWidth, kPageHeight);
     int errors = 0;
     double held = 0;
+    double cache = 0;
     for (auto _ : state) {
         state.PauseTiming();
         gfx::ClearPictureCache();
@@ -112,10 +115,12 @@ void DrawFirst(benchmark::State& state, const Kind& kind) {
         benchmark::DoNotOptimize(page.Row(0));
         state.PauseTiming();
         held = static_cast<double>(strips->memory.Used()) / kMebibyte;
+        cache = static_cast<double>(gfx::PictureCacheBytes()) / kMebibyte;
         strips.reset();
         state.ResumeTiming();
     }
     state.counters["held_mib"] = held;
+    state.counters["cache_mib"] = cache;
     state.counters["shown"] = kElements - errors;
 }
 
@@ -129,6 +134,7 @@ void DrawAgain(benchmark::State& state, const Kind& kind) {
         benchmark::DoNotOptimize(page.Row(0));
     }
     state.counters["held_mib"] = static_cast<double>(strips.memory.Used()) / kMebibyte;
+    state.counters["cache_mib"] = static_cast<double>(gfx::PictureCacheBytes()) / kMebibyte;
     state.counters["shown"] = kElements - errors;
 }
 

@@ -46,15 +46,22 @@ gfx::Bitmap StripOf(int frames, int frameWidth, int height) {
     return strip;
 }
 
+// Every element has a file of its own, as the elements of a lesson's page have.
 struct StripFiles {
     StripFiles() {
         // 33 cards of 240 x 240 in 8 rows: 7920 x 240, 7.3 MiB decoded.
-        testing::WriteBmp(dir / "karten.bmp", StripOf(33, 240, 240));
-        dir.Write("karten.mei", "BILDER: 33\r\nZEILEN: 8\r\n");
+        const gfx::Bitmap cards = StripOf(33, 240, 240);
         // Four frames of 1000 x 500, mask above image: 4000 x 1000, 15.3 MiB decoded.
-        testing::WriteBmp(dir / "film.bmp", StripOf(4, 1000, 1000));
+        const gfx::Bitmap film = StripOf(4, 1000, 1000);
         // Eight frames of 800 x 600: 6400 x 600, 14.6 MiB decoded.
-        testing::WriteBmp(dir / "bilder.bmp", StripOf(8, 800, 600));
+        const gfx::Bitmap pictures = StripOf(8, 800, 600);
+        for (int i = 0; i < kElements; ++i) {
+            const std::string n = std::to_string(i);
+            testing::WriteBmp(dir / ("karten" + n + ".bmp"), cards);
+            dir.Write("karten" + n + ".mei", "BILDER: 33\r\nZEILEN: 8\r\n");
+            testing::WriteBmp(dir / ("film" + n + ".bmp"), film);
+            testing::WriteBmp(dir / ("bilder" + n + ".bmp"), pictures);
+        }
     }
     testing::TempDir dir;
 };
@@ -64,16 +71,17 @@ const StripFiles& Files() {
     return files;
 }
 
-// One kind of element: how to make one at (x, y) in page units, and the page's scale.
+// One kind of element: how to make element i at (x, y) in page units, and the page's scale.
 struct Kind {
-    std::function<std::unique_ptr<TMainObject>(int x, int y)> make;
+    std::function<std::unique_ptr<TMainObject>(const std::string& i, int x, int y)> make;
     double scale = 1.0;
 };
 
 struct Page {
     explicit Page(const Kind& kind) : scale(kind.scale) {
         for (int i = 0; i < kElements; ++i) {
-            objects.push_back(kind.make(static_cast<int>((20 + (i % 4) * 470) / scale),
+            objects.push_back(kind.make(std::to_string(i),
+                                        static_cast<int>((20 + (i % 4) * 470) / scale),
                                         static_cast<int>((20 + (i / 4) * 350) / scale)));
         }
         for (auto& object : objects)
@@ -139,14 +147,18 @@ void DrawAgain(benchmark::State& state, const Kind& kind) {
 }
 
 // Each game shows its 64 cards of 240 x 240 at 50 x 40.
-const Kind kMemoryGames{
-    [](int x, int y) { return std::make_unique<TMemoryObject>(x, y, 400, 320, "karten.bmp", 1); }};
+const Kind kMemoryGames{[](const std::string& i, int x, int y) {
+    return std::make_unique<TMemoryObject>(x, y, 400, 320, "karten" + i + ".bmp", 1);
+}};
 // Each animation's 1000 x 500 frame drawn at 0.4: 400 x 200.
-const Kind kAnimations{
-    [](int x, int y) { return std::make_unique<TAVIObject>(x, y, 1000, 500, "film.bmp", 1); }, 0.4};
+const Kind kAnimations{[](const std::string& i, int x, int y) {
+                           return std::make_unique<TAVIObject>(x, y, 1000, 500, "film" + i + ".bmp",
+                                                               1);
+                       },
+                       0.4};
 // Each random picture shows one 800 x 600 frame at 400 x 300.
-const Kind kRandomPictures{[](int x, int y) {
-    return TPictureObject::CreateRandom(x, y, 400, 300, "bilder.bmp", 1, 8, 1);
+const Kind kRandomPictures{[](const std::string& i, int x, int y) {
+    return TPictureObject::CreateRandom(x, y, 400, 300, "bilder" + i + ".bmp", 1, 8, 1);
 }};
 
 void BM_TwelveMemoryGamesFirstDraw(benchmark::State& state) {

@@ -67,15 +67,18 @@ void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
 
 namespace {
 
-// Every frame of a strip of stripWidth x stripHeight drawn onto box.
+// Frame `frame` of a strip of `frames` frames: whole columns, the strip's width div frames.
+gfx::Rect FrameSource(const gfx::DrawnSize& strip, std::int32_t frames, std::int32_t frame) {
+    const int frameWidth = strip.Width / frames;
+    return {frameWidth * frame, 0, frameWidth * (frame + 1), strip.Height};
+}
+
+// Every frame of the strip drawn onto box.
 std::vector<StripCut> FrameCuts(const gfx::DrawnSize& strip, std::int32_t frames,
                                 const gfx::Rect& box, gfx::StretchMode stretch) {
-    const int frameWidth = strip.Width / frames;
     std::vector<StripCut> cuts;
-    for (std::int32_t frame = 0; frame < frames; ++frame) {
-        const gfx::Rect source{frameWidth * frame, 0, frameWidth * (frame + 1), strip.Height};
-        cuts.push_back(StripCut::Of(source, box, stretch));
-    }
+    for (std::int32_t frame = 0; frame < frames; ++frame)
+        cuts.push_back(StripCut::Of(FrameSource(strip, frames, frame), box, stretch));
     return cuts;
 }
 
@@ -89,6 +92,13 @@ void TPictureObject::ShowStrip(gfx::Canvas& canvas, const std::string& scriptDir
                                          ? gfx::StretchMode::BlackOnWhite
                                          : canvas.GetStretchMode();
     const gfx::Rect box = PixelBox(XScale, YScale);
+    if (static_cast<std::size_t>(frames) > StripTiles::kMostTiles) {
+        const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
+        if (!picture) return;
+        CopyPicture(canvas, box, *picture,
+                    FrameSource({picture->Width(), picture->Height()}, frames, frameIndex), kind);
+        return;
+    }
     const std::string file = scriptDir + "\\" + Name;
     const std::string path = FileExists(file) ? ResolvePath(file) : std::string();
     const gfx::FileVersion version = gfx::VersionOfFile(path);

@@ -69,6 +69,7 @@ bool operator<(const StripCut& a, const StripCut& b) {
 // A strip drawn at its file's size or larger is drawn from the strip, even where its frames
 // alone would take less.
 bool StripTiles::Smaller(const gfx::Bitmap& strip, std::span<const StripCut> cuts) {
+    if (cuts.size() > kMostTiles) return false;
     const bool shrinks = std::any_of(cuts.begin(), cuts.end(), [&](const StripCut& cut) {
         return CopiesPixels(strip, cut) &&
                PageMemory::BitmapBytes(cut.Width, cut.Height) <

@@ -3,6 +3,7 @@
 // file's size, because its frames are cut at whole pixels of the file; one drawn smaller than
 // its file keeps each frame already stretched to its drawn size, by the very copy the draw
 // would make out of the whole strip, and lets the strip go.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,8 +32,13 @@ struct StripCut {
 
 class StripTiles {
   public:
-    // Whether keeping the tiles of cuts is worth it: some of them are drawn smaller than they
-    // are in the strip, and together they take fewer bytes than the strip.
+    // A strip of more frames than this is drawn out of the whole strip: the tiles' count, and
+    // the work of looking them up at every draw, stay bounded whatever a lesson's NPIC says.
+    static constexpr std::size_t kMostTiles = 4096;
+
+    // Whether keeping the tiles of cuts is worth it: there are at most kMostTiles, some of
+    // them are drawn smaller than they are in the strip, and together they take fewer bytes
+    // than the strip.
     static bool Smaller(const gfx::Bitmap& strip, std::span<const StripCut> cuts);
 
     // Replaces what is held by the tiles of cuts out of strip. Their bytes are a share of

@@ -133,6 +133,7 @@ TEST(StripTiles, TilesAreKeptOnlyForAStripDrawnSmallerAndTheyMustFit) {
         {"ten frames smaller, at two sizes: more than the strip",
          join(cuts(10, 9, 44), cuts(10, 8, 44)), false},
         {"ten frames a little smaller", cuts(10, 9, 44), true},
+        {"more cuts than are kept", cuts(StripTiles::kMostTiles + 1, 5, 20), false},
         {"two frames drawn squashed", cuts(2, 30, 10), true},
         {"the same cut twice counts once", {cuts(1, 5, 5)[0], cuts(1, 5, 5)[0]}, true},
     };
@@ -304,10 +305,20 @@ TEST_F(StripFixture, ARandomPictureHoldsItsFramesAtTheSizeTheyAreDrawnAt) {
         EXPECT_EQ(page.Used(), step.held) << step.scale;
         EXPECT_EQ(picture->TileBytes(), step.held) << step.scale;
     }
+    // More frames than are kept: drawn out of the whole strip.
+    WriteBmp(dir / "viele.bmp", Noise(2 * (StripTiles::kMostTiles + 1), 2, 7));
+    const auto many = TPictureObject::CreateRandom(
+        0, 0, 50, 40, "viele.bmp", 1, static_cast<std::int32_t>(StripTiles::kMostTiles + 1), 1);
+    many->Memory = page;
+    gfx::Bitmap manyDrawn = background.Clone();
+    many->DrawFrame(manyDrawn.Canvas(), dir.Path(), 0.02, 0.02, 3);
+    EXPECT_NE(FirstDifference(manyDrawn, background), "");
+    EXPECT_EQ(many->TileBytes(), 0);
     // More frames than the strip has columns: every frame is empty and nothing is kept.
     const auto narrow = TPictureObject::CreateRandom(0, 0, 50, 40, "schmal.bmp", 1, 8, 1);
     narrow->Memory = page;
     picture.reset();
+    EXPECT_EQ(page.Used(), 0);
     for (const double scale : {0.5, 1.0}) {
         gfx::Bitmap drawn = background.Clone();
         narrow->DrawFrame(drawn.Canvas(), dir.Path(), scale, scale, 3);

@@ -99,8 +99,9 @@ TEST(StripTiles, ATileDrawsWhatTheCopyOutOfTheWholeStripDraws) {
                 drawn.Canvas().SetCopyMode(mode);
                 ASSERT_TRUE(tiles.Draw(drawn.Canvas(), c.box, cut));
                 EXPECT_EQ(FirstDifference(drawn, expected), "");
-                if (mode == gfx::CopyMode::SrcCopy)
+                if (mode == gfx::CopyMode::SrcCopy) {
                     EXPECT_EQ(FirstDifference(expected, background).empty(), !c.copies);
+                }
             }
         }
     }

@@ -35,7 +35,45 @@ void TAVIObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, double 
             throw;
         }
     }
-    if (Sprite) PaintFrame(canvas, PixelBox(xScale, yScale));
+    if (Sprite || !tiles_.Empty()) PaintFrame(canvas, PixelBox(xScale, yScale), scriptDir);
+}
+
+void TAVIObject::PrepareTiles(const std::string& scriptDir, std::span<const StripCut> cuts) {
+    const std::string what = Translated("Die Animation %1", {Name});
+    std::shared_ptr<const gfx::Bitmap> strip = Sprite;
+    PageMemory::Share held;
+    if (!strip) {
+        // The frame is to be drawn at a size not kept: the strip is read again. A strip that
+        // cannot be read or kept now is reported, and the animation draws nothing from then on.
+        tiles_.Clear();
+        try {
+            strip = LoadObjectPicture(scriptDir, Name, PictureKind::WindowsBitmap);
+        } catch (const std::exception& error) {
+            throw Error(FileFailureText(scriptDir, Name, error));
+        }
+        // A file gone since is as a missing one: the yellow strip.
+        if (!strip) {
+            Sprite = YellowPlaceholder(1, 1);
+            placeholder_ = true;
+            return;
+        }
+        held = Memory.Take(PageMemory::BitmapBytes(strip->Width(), strip->Height()), what);
+    }
+    if (StripTiles::Smaller(*strip, cuts)) {
+        try {
+            tiles_.Make(*strip, cuts, Memory, what);
+            Sprite = nullptr;
+            stripMemory_ = {};
+            return;
+        } catch (const Error&) {
+            // No room for the tiles beside the strip: the animation draws from the strip.
+            tiles_.Clear();
+        }
+    }
+    if (!Sprite) {
+        Sprite = strip;
+        stripMemory_ = std::move(held);
+    }
 }
 
 void TAVIObject::Prepare(const std::string& scriptDir) {
@@ -65,7 +103,8 @@ void TAVIObject::Prepare(const std::string& scriptDir) {
 // black the image covers it. The frame is composed only over the part of the page the object
 // covers there, so the work follows that part, whatever the object's size; the frame's mask
 // and image are stretched onto the whole box as they would be, that part cut out of it.
-void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& target) {
+void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& target,
+                            const std::string& scriptDir) {
     const gfx::Rect shown = target.Intersect(canvas.Target().Bounds());
     if (shown.IsEmpty() || Width <= 0 || Height <= 0) return;
     const int frame = FramePos + 1;
@@ -76,21 +115,36 @@ void TAVIObject::PaintFrame(gfx::Canvas& canvas, const gfx::Rect& target) {
         return gfx::Rect{gfx::Rect::Saturated(left), gfx::Rect::Saturated(top),
                          gfx::Rect::Saturated(right), gfx::Rect::Saturated(bottom)};
     };
-    const gfx::Rect mask = placeholder_ ? Sprite->Bounds() : cut(frame * w, 0, frame * w + w, h);
-    const gfx::Rect image =
-        placeholder_ ? Sprite->Bounds()
-                     : cut(frame * w, Sprite->Height() - h, frame * w + w, Sprite->Height());
     const gfx::Rect box =
         cut(std::int64_t{target.Left} - shown.Left, std::int64_t{target.Top} - shown.Top,
             std::int64_t{target.Right} - shown.Left, std::int64_t{target.Bottom} - shown.Top);
     gfx::Bitmap composite(shown.Width(), shown.Height());
     gfx::Canvas& paint = composite.Canvas();
+    // The strip's height is the file's: kept by the tiles once the strip is let go.
+    if (Sprite && !placeholder_) stripHeight_ = Sprite->Height();
+    const gfx::Rect mask = placeholder_ ? Sprite->Bounds() : cut(frame * w, 0, frame * w + w, h);
+    const gfx::Rect image = placeholder_
+                                ? Sprite->Bounds()
+                                : cut(frame * w, stripHeight_ - h, frame * w + w, stripHeight_);
+    const StripCut cuts[] = {StripCut::Of(mask, box, paint.GetStretchMode()),
+                             StripCut::Of(image, box, paint.GetStretchMode())};
+    if (!placeholder_ && (tiles_.Empty() || !tiles_.HoldsAll(cuts))) {
+        PrepareTiles(scriptDir, cuts);
+        if (placeholder_) return PaintFrame(canvas, target, scriptDir);
+    }
+    const auto copy = [&](const gfx::Rect& source, const StripCut& part) {
+        if (Sprite) {
+            paint.CopyRect(box, *Sprite, source);
+        } else {
+            tiles_.Draw(paint, box, part);
+        }
+    };
     paint.SetCopyMode(gfx::CopyMode::SrcCopy);
     paint.CopyRect(composite.Bounds(), canvas, shown);
     paint.SetCopyMode(gfx::CopyMode::SrcAnd);
-    paint.CopyRect(box, *Sprite, mask);
+    copy(mask, cuts[0]);
     paint.SetCopyMode(gfx::CopyMode::SrcInvert);
-    paint.CopyRect(box, *Sprite, image);
+    copy(image, cuts[1]);
     canvas.SetCopyMode(gfx::CopyMode::SrcCopy);
     canvas.CopyRect(shown, composite, composite.Bounds());
 }

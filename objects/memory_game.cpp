@@ -50,22 +50,100 @@ void TMemoryObject::Draw(gfx::Canvas& canvas, const std::string& scriptDir, doub
     YScale = yScale;
     if (refused_) return;
     std::exception_ptr failure;
-    if (!PictureStrip) {
+    if (!dealt_) {
         try {
             LoadCards(scriptDir);
         } catch (const Error&) {
             failure = std::current_exception();
         }
     }
-    if (PictureStrip) DrawTable(canvas);
+    if (dealt_) DrawTable(canvas, scriptDir);
     if (failure) std::rethrow_exception(failure);
 }
 
-void TMemoryObject::DrawTable(gfx::Canvas& canvas) {
+// Whatever its name, the strip is a Windows bitmap unless it is a JPEG file.
+PictureKind TMemoryObject::StripKind() const {
+    return PictureKindOf(Name) == PictureKind::Jpeg ? PictureKind::Jpeg
+                                                    : PictureKind::WindowsBitmap;
+}
+
+gfx::Rect TMemoryObject::CellBox(int c, int r, int left, int top) const {
+    return {left + Round(c * TileWidth * TileXScale), top + Round(r * TileHeight * TileYScale),
+            left + Round((static_cast<double>(c) * TileWidth + TileWidth) * TileXScale),
+            top + Round((static_cast<double>(r) * TileHeight + TileHeight) * TileYScale)};
+}
+
+// An empty cell (only in a table without cards) shows the back as wide as the element's NPIC
+// made it.
+gfx::Rect TMemoryObject::PictureSource(std::int32_t picture, std::int32_t cell) const {
+    const int sourceWidth = cell == kNoCard ? BackWidth : TileWidth;
+    return {picture * TileWidth, 0, picture * TileWidth + sourceWidth, TileHeight};
+}
+
+// A cell's size does not depend on where the table lies, so the cells are cut at the origin.
+std::vector<StripCut> TMemoryObject::TableCuts(gfx::StretchMode stretch) const {
+    std::vector<StripCut> cuts;
+    for (int c = 0; c < Columns; ++c) {
+        for (int r = 0; r < NLine; ++r) {
+            const std::int32_t v = Grid[c][r];
+            const gfx::Rect box = CellBox(c, r, 0, 0);
+            cuts.push_back(StripCut::Of(PictureSource(0, v), box, stretch));
+            if (v != kNoCard) {
+                const std::int32_t motif = v >= kFound ? v - kFound : v;
+                cuts.push_back(StripCut::Of(PictureSource(motif, v), box, stretch));
+            }
+        }
+    }
+    return cuts;
+}
+
+void TMemoryObject::PrepareTiles(const std::string& scriptDir, std::span<const StripCut> cuts) {
+    const std::string what = Translated("Das Memory-Spiel %1", {Name});
+    std::shared_ptr<const gfx::Bitmap> strip = PictureStrip;
+    PageMemory::Share held;
+    if (!strip) {
+        // The cards are to be drawn at sizes not kept: the strip is read again. A strip that
+        // is gone, cannot be read or cannot be kept now ends the game, reported but once.
+        tiles_.Clear();
+        refused_ = true;
+        try {
+            strip = LoadObjectPicture(scriptDir, Name, StripKind());
+        } catch (const std::exception& error) {
+            throw Error(FileFailureText(scriptDir, Name, error));
+        }
+        if (!strip) return;
+        held = Memory.Take(PageMemory::BitmapBytes(strip->Width(), strip->Height()), what);
+        refused_ = false;
+    }
+    if (StripTiles::Smaller(*strip, cuts)) {
+        try {
+            tiles_.Make(*strip, cuts, Memory, what);
+            PictureStrip = nullptr;
+            stripMemory_ = {};
+            return;
+        } catch (const Error&) {
+            // No room for the tiles beside the strip: the game draws from the strip it holds.
+            tiles_.Clear();
+        }
+    }
+    if (!PictureStrip) {
+        PictureStrip = strip;
+        stripMemory_ = std::move(held);
+    }
+}
+
+void TMemoryObject::DrawTable(gfx::Canvas& canvas, const std::string& scriptDir) {
+    const PictureKind kind = StripKind();
+    // CopyPicture's stretch: a Windows bitmap shrinks black on white, a JPEG as the canvas does.
+    const gfx::StretchMode stretch = kind == PictureKind::WindowsBitmap
+                                         ? gfx::StretchMode::BlackOnWhite
+                                         : canvas.GetStretchMode();
+    if (!placeholder_) {
+        const std::vector<StripCut> cuts = TableCuts(stretch);
+        if (tiles_.Empty() || !tiles_.HoldsAll(cuts)) PrepareTiles(scriptDir, cuts);
+    }
     const int ox = Round(X * XScale);
     const int oy = Round(Y * YScale);
-    const PictureKind kind =
-        PictureKindOf(Name) == PictureKind::Jpeg ? PictureKind::Jpeg : PictureKind::WindowsBitmap;
     for (int c = 0; c < Columns; ++c) {
         for (int r = 0; r < NLine; ++r) {
             const std::int32_t v = Grid[c][r];
@@ -77,26 +155,22 @@ void TMemoryObject::DrawTable(gfx::Canvas& canvas) {
                 picture = v - kFound;
             else if (here == FirstCard || here == SecondCard)
                 picture = v;
-            // An empty cell (only in a table without cards) shows the back.
-            const int sourceWidth = v == kNoCard ? BackWidth : TileWidth;
-            const gfx::Rect source{picture * TileWidth, 0, picture * TileWidth + sourceWidth,
-                                   TileHeight};
-            const gfx::Rect target{
-                ox + Round(c * TileWidth * TileXScale), oy + Round(r * TileHeight * TileYScale),
-                ox + Round((static_cast<double>(c) * TileWidth + TileWidth) * TileXScale),
-                oy + Round((static_cast<double>(r) * TileHeight + TileHeight) * TileYScale)};
-            CopyPicture(canvas, target, *PictureStrip, source, kind);
+            const gfx::Rect source = PictureSource(picture, v);
+            const gfx::Rect target = CellBox(c, r, ox, oy);
+            if (PictureStrip) {
+                CopyPicture(canvas, target, *PictureStrip, source, kind);
+            } else {
+                tiles_.Draw(canvas, target, StripCut::Of(source, target, stretch));
+            }
         }
     }
 }
 
 void TMemoryObject::LoadCards(const std::string& scriptDir) {
     const std::string path = scriptDir + "\\" + Name;
-    const PictureKind kind =
-        PictureKindOf(Name) == PictureKind::Jpeg ? PictureKind::Jpeg : PictureKind::WindowsBitmap;
     std::string failure;
     try {
-        PictureStrip = LoadObjectPicture(scriptDir, Name, kind);
+        PictureStrip = LoadObjectPicture(scriptDir, Name, StripKind());
     } catch (const std::exception& error) {
         failure = FileFailureText(scriptDir, Name, error);
     }
@@ -109,6 +183,7 @@ void TMemoryObject::LoadCards(const std::string& scriptDir) {
             stripMemory_ =
                 Memory.Take(PageMemory::BitmapBytes(Width, std::int64_t{2} * Height), what);
             PictureStrip = YellowPlaceholder(Width, std::int64_t{2} * Height);
+            placeholder_ = true;
         }
     } catch (const Error&) {
         PictureStrip = nullptr;
@@ -125,6 +200,7 @@ void TMemoryObject::LoadCards(const std::string& scriptDir) {
     }
     FixLayout();
     Deal();
+    dealt_ = true;
     if (!failure.empty()) throw Error(failure);
 }
 
@@ -186,7 +262,7 @@ void TMemoryObject::PlaceCard(std::int32_t motif, std::int32_t cards) {
 
 void TMemoryObject::Click(MouseButton button, int x, int y) {
     // Cards lie on the table only once they are dealt, and the layout keeps to the grid then.
-    if (button != MouseButton::Left || !PictureStrip) return;
+    if (button != MouseButton::Left || !dealt_) return;
     const std::int64_t tileWidth = std::max(Round(TileWidth * TileXScale), 1);
     const std::int64_t tileHeight = std::max(Round(TileHeight * TileYScale), 1);
     const auto cell_at = [](std::int64_t offset, std::int64_t tile, std::int32_t cells) {

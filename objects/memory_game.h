@@ -4,9 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "objects/main_object.h"
+#include "objects/object_picture.h"
+#include "objects/strip_tiles.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/host/window_events.h"
 
@@ -39,6 +43,8 @@ class TMemoryObject : public TMainObject {
     void Click(MouseButton button, int x, int y);
     void ResetSelection();
 
+    // The strip as decoded; a strip drawn smaller than its file is let go once its cards are
+    // kept at the size they are drawn at.
     std::shared_ptr<const gfx::Bitmap> PictureStrip;
     std::int32_t Jokers = 0;
     std::int32_t Columns = 1;
@@ -58,8 +64,22 @@ class TMemoryObject : public TMainObject {
     std::int32_t NLine = 1;
     bool Mismatch = false;
 
+    // Whether the cards are dealt: they lie on the table from then on.
+    bool Dealt() const { return dealt_; }
+    // What the strip's tiles hold; 0 while the game draws from the whole strip.
+    std::int64_t TileBytes() const { return tiles_.Bytes(); }
+
   private:
-    void DrawTable(gfx::Canvas& canvas);
+    PictureKind StripKind() const;
+    // The place of cell (c, r) on the page, whose left top corner is the table's.
+    gfx::Rect CellBox(int c, int r, int left, int top) const;
+    gfx::Rect PictureSource(std::int32_t picture, std::int32_t cell) const;
+    // Every card face the table can show, cut at the size of its cell.
+    std::vector<StripCut> TableCuts(gfx::StretchMode stretch) const;
+    // Keeps the cards at their cells' sizes when that takes less than the strip, reading the
+    // strip again when it was let go before.
+    void PrepareTiles(const std::string& scriptDir, std::span<const StripCut> cuts);
+    void DrawTable(gfx::Canvas& canvas, const std::string& scriptDir);
     void ReadMeiFile(const std::string& path);
     void FixLayout();
     void Deal();
@@ -68,6 +88,10 @@ class TMemoryObject : public TMainObject {
     PageMemory::Share stripMemory_;
     // The page's memory refused the strip: the game is not tried again.
     bool refused_ = false;
+    bool dealt_ = false;
+    // The strip is the yellow one of a missing or damaged file, which keeps its whole strip.
+    bool placeholder_ = false;
+    StripTiles tiles_;
 };
 
 }  // namespace kinetra

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "objects/object_picture.h"
 #include "objects/rounding.h"
+#include "platform/error.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
 #include "platform/language/user_language.h"
@@ -52,12 +54,82 @@ void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
         ShowSvg(canvas, scriptDir, frames, frameIndex);
         return;
     }
+    if (frames > 1) {
+        ShowStrip(canvas, scriptDir, frames, frameIndex);
+        return;
+    }
+    const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
+    if (picture) {
+        CopyPicture(canvas, PixelBox(XScale, YScale), *picture, picture->Bounds(),
+                    PictureKindOf(Name));
+    }
+}
+
+namespace {
+
+// Frame `frame` of a strip of `frames` frames: whole columns, the strip's width div frames.
+gfx::Rect FrameSource(const gfx::DrawnSize& strip, std::int32_t frames, std::int32_t frame) {
+    const int frameWidth = strip.Width / frames;
+    return {frameWidth * frame, 0, frameWidth * (frame + 1), strip.Height};
+}
+
+// Every frame of the strip drawn onto box.
+std::vector<StripCut> FrameCuts(const gfx::DrawnSize& strip, std::int32_t frames,
+                                const gfx::Rect& box, gfx::StretchMode stretch) {
+    std::vector<StripCut> cuts;
+    for (std::int32_t frame = 0; frame < frames; ++frame)
+        cuts.push_back(StripCut::Of(FrameSource(strip, frames, frame), box, stretch));
+    return cuts;
+}
+
+}  // namespace
+
+void TPictureObject::ShowStrip(gfx::Canvas& canvas, const std::string& scriptDir,
+                               std::int32_t frames, std::int32_t frameIndex) {
+    const PictureKind kind = PictureKindOf(Name);
+    // CopyPicture's stretch: a Windows bitmap shrinks black on white, a JPEG as the canvas does.
+    const gfx::StretchMode stretch = kind == PictureKind::WindowsBitmap
+                                         ? gfx::StretchMode::BlackOnWhite
+                                         : canvas.GetStretchMode();
+    const gfx::Rect box = PixelBox(XScale, YScale);
+    if (static_cast<std::size_t>(frames) > StripTiles::kMostTiles) {
+        const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
+        if (!picture) return;
+        CopyPicture(canvas, box, *picture,
+                    FrameSource({picture->Width(), picture->Height()}, frames, frameIndex), kind);
+        return;
+    }
+    const std::string file = scriptDir + "\\" + Name;
+    const std::string path = FileExists(file) ? ResolvePath(file) : std::string();
+    const gfx::FileVersion version = gfx::VersionOfFile(path);
+    if (!tiles_.Empty() && !path.empty() && path == tilesPath_ && version == tilesVersion_) {
+        const std::vector<StripCut> cuts = FrameCuts(tilesStrip_, frames, box, stretch);
+        if (tiles_.HoldsAll(cuts)) {
+            tiles_.Draw(canvas, box, cuts[static_cast<std::size_t>(frameIndex)]);
+            return;
+        }
+    }
+    tiles_.Clear();
     const std::shared_ptr<const gfx::Bitmap> picture = Load(scriptDir);
     if (!picture) return;
-    const int frameWidth = picture->Width() / frames;
-    const gfx::Rect source{frameWidth * frameIndex, 0, frameWidth * (frameIndex + 1),
-                           picture->Height()};
-    CopyPicture(canvas, PixelBox(XScale, YScale), *picture, source, PictureKindOf(Name));
+    const gfx::DrawnSize strip{picture->Width(), picture->Height()};
+    const std::vector<StripCut> cuts = FrameCuts(strip, frames, box, stretch);
+    const StripCut& shown = cuts[static_cast<std::size_t>(frameIndex)];
+    if (StripTiles::Smaller(*picture, cuts)) {
+        try {
+            tiles_.Make(*picture, cuts, Memory, Translated("Das Bild %1", {Name}));
+            tilesPath_ = path;
+            tilesVersion_ = version;
+            tilesStrip_ = strip;
+            tiles_.Draw(canvas, box, shown);
+            return;
+        } catch (const Error&) {
+            // No room for the frames: drawn out of the whole strip, which only the picture
+            // cache keeps.
+            tiles_.Clear();
+        }
+    }
+    CopyPicture(canvas, box, *picture, shown.Source, kind);
 }
 
 void TPictureObject::ShowSvg(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frames,

@@ -7,6 +7,7 @@
 
 #include "objects/main_object.h"
 #include "objects/object_picture.h"
+#include "objects/strip_tiles.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
@@ -38,8 +39,17 @@ class TPictureObject : public TMainObject {
     // Read with the element and kept; it changes nothing that shows.
     std::int32_t NLine = 1;
 
+    // What the strip's frames kept at their drawn size hold; 0 while the picture draws from
+    // the whole strip.
+    std::int64_t TileBytes() const { return tiles_.Bytes(); }
+
   private:
     void Show(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frameIndex);
+    // A strip drawn smaller than its file keeps all its frames at the box's size, as long as
+    // the file stays as it was and the page's memory has room for them; otherwise each draw
+    // cuts the frame out of the whole strip.
+    void ShowStrip(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frames,
+                   std::int32_t frameIndex);
     // An SVG picture is drawn over the page behind it, the frames of a strip side by side
     // and only the part of the shown frame that lies on the page rendered.
     void ShowSvg(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frames,
@@ -48,6 +58,11 @@ class TPictureObject : public TMainObject {
 
     FailedFile failed_;
     SvgFile svg_;
+    StripTiles tiles_;
+    // The file and the strip's size the tiles were made from.
+    std::string tilesPath_;
+    gfx::FileVersion tilesVersion_;
+    gfx::DrawnSize tilesStrip_;
 };
 
 enum class ButtonImage { Normal, Pressed };

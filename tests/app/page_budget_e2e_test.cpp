@@ -56,12 +56,12 @@ std::string TinyRleBitmap(std::uint32_t size) {
     return b;
 }
 
-std::string MemoryGames() {
+std::string MemoryGames(int width, int height) {
     std::string games;
     for (int id = 1; id <= 12; ++id) {
-        games += "<MEMORYBOX ID=\"" + std::to_string(id) +
-                 "\" X=\"0\" Y=\"0\" WIDTH=\"400\" HEIGHT=\"300\" NAME=\"streifen" +
-                 std::to_string(id) + ".bmp\">\n";
+        games += "<MEMORYBOX ID=\"" + std::to_string(id) + "\" X=\"0\" Y=\"0\" WIDTH=\"" +
+                 std::to_string(width) + "\" HEIGHT=\"" + std::to_string(height) +
+                 "\" NAME=\"streifen" + std::to_string(id) + ".bmp\">\n";
     }
     return Page(games);
 }
@@ -77,9 +77,10 @@ struct BudgetCase {
 
 // Twelve 4096 x 4096 animations without a file: their yellow strip is one pixel, and each
 // composes its frame only over what shows of it: all show. Twelve memory games whose strips
-// are 1 KB RLE bitmaps of 4096 x 4096 pixels, 64 MiB each decoded: two fit. Script boxes that open
-// each other, each a 2048 x 2048 buffer of 16 MiB: eight open, the ninth stays closed and opens no
-// box in turn.
+// are 1 KB RLE bitmaps of 4096 x 4096 pixels, 64 MiB each decoded: drawn at 8192 x 8192 page
+// units, no smaller than their strips on the screen, two fit; drawn at 400 x 300, each keeps
+// its card at that size only, and all fit. Script boxes that open each other, each a
+// 2048 x 2048 buffer of 16 MiB: eight open, the ninth stays closed and opens no box in turn.
 TEST(PageBudget, ElementsPastThePagesMemoryAreTheirOwnErrorsAndThePageGoesOn) {
     const BudgetCase cases[] = {
         {"animations",
@@ -87,7 +88,8 @@ TEST(PageBudget, ElementsPastThePagesMemoryAreTheirOwnErrorsAndThePageGoesOn) {
                        "ANIMATION X=\"0\" Y=\"0\" WIDTH=\"4096\" HEIGHT=\"4096\" "
                        "NAME=\"fehlt.bmp\"")),
          "", 0, "Die Animation fehlt.bmp"},
-        {"memory games", MemoryGames(), "", 10, "Das Memory-Spiel streifen"},
+        {"memory games", MemoryGames(8192, 8192), "", 10, "Das Memory-Spiel streifen"},
+        {"memory games drawn small", MemoryGames(400, 300), "", 0, "Das Memory-Spiel streifen"},
         {"script boxes",
          Page("<SCRIPTBOX ID=\"5\" X=\"0\" Y=\"0\" WIDTH=\"2048\" HEIGHT=\"2048\" "
               "FILE=\"box.txt\">\n",

@@ -1,0 +1,138 @@
+// Kinetra's sound on the page's main thread: globalThis.kinetraAudio, which the player's
+// WebSound (platform/sound/web_sound.cpp) hands every MIDI event and media command to. They
+// go by port messages to the AudioWorklet, where the audio side's module (mixer and
+// FluidSynth) decides the sample of each from its stamp.
+//
+// The page includes this script before the player. The SoundFont (audio/TimGM6mb.sf2 beside
+// the page) is fetched at once; the AudioContext starts with the student's first click or key,
+// as browsers allow sound only after a gesture. Until then nothing sounds and what would have
+// sounded is dropped; between the gesture and the moment the SoundFont is in, everything
+// waits and sounds then. Without Web Audio the page stays silent; nothing here throws into the
+// player.
+(function () {
+    "use strict";
+    // The mixer's rate: the context resamples for the device.
+    const sampleRate = 44100;
+    // How often the page's clock and the audio clock are compared again: they drift apart by
+    // a few parts per million.
+    const clockIntervalMs = 10000;
+    const script = document.currentScript;
+    const here = new URL(".", script ? script.src : document.baseURI);
+    const soundFontUrl = new URL("audio/TimGM6mb.sf2", document.baseURI);
+
+    let context = null;
+    let node = null;
+    let failed = false;
+    // Posted before the worklet's node exists; the processor itself keeps what arrives before
+    // its module runs.
+    let waiting = [];
+
+    const soundFont = fetch(soundFontUrl).then((response) => {
+        if (!response.ok) throw new Error(`${soundFontUrl}: ${response.status}`);
+        return response.arrayBuffer();
+    });
+    soundFont.catch(() => {
+        failed = true;
+    });
+    const audioSide = fetch(new URL("kinetra-audio-worklet.wasm", here))
+        .then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(bytes));
+    audioSide.catch(() => {});
+
+    function post(message, transfer) {
+        if (node) {
+            node.port.postMessage(message, transfer || []);
+            return;
+        }
+        // Before the first gesture no sound could be heard: only the output's state and the
+        // open medium are kept, so the first click does not bring a burst of old notes.
+        if (!context) {
+            const sounding = message.type === "play" ||
+                (message.type === "event" && (message.kind <= 1 || message.kind === 5));
+            if (sounding) return;
+            if (message.type === "open" || message.type === "close")
+                waiting = waiting.filter((m) => m.type !== "open" && m.type !== "play");
+        }
+        waiting.push(message);
+    }
+
+    // The page time in ns at which the context's frame 0 is heard.
+    function originNs() {
+        const stamp = context.getOutputTimestamp();
+        if (stamp.contextTime > 0) return stamp.performanceTime * 1e6 - stamp.contextTime * 1e9;
+        const lead = (context.baseLatency || 0) + (context.outputLatency || 0);
+        return performance.now() * 1e6 - (context.currentTime - lead) * 1e9;
+    }
+
+    function sendClock() {
+        if (node && context.state === "running")
+            node.port.postMessage({ type: "clock", originNs: originNs() });
+    }
+
+    async function connect() {
+        await context.audioWorklet.addModule(new URL("libfluidsynth-2.3.0.js", here));
+        await context.audioWorklet.addModule(new URL("kinetra-worklet.js", here));
+        const worklet = new AudioWorkletNode(context, "kinetra-audio", {
+            numberOfInputs: 0,
+            numberOfOutputs: 1,
+            outputChannelCount: [2],
+        });
+        worklet.port.onmessage = (event) => {
+            const message = event.data;
+            if (message.type === "failed") {
+                failed = true;
+                console.warn(`kinetra: no sound (${message.text})`);
+            } else if (message.type === "media-failed") {
+                console.warn(`kinetra: ${message.text}`);
+            }
+        };
+        worklet.connect(context.destination);
+        const [wasm, bytes] = await Promise.all([audioSide, soundFont]);
+        worklet.port.postMessage({ type: "start", wasm, soundFont: bytes }, [bytes]);
+        node = worklet;
+        sendClock();
+        setInterval(sendClock, clockIntervalMs);
+        for (const message of waiting) node.port.postMessage(message);
+        waiting = [];
+    }
+
+    function gesture() {
+        if (context) {
+            if (context.state === "suspended") context.resume().catch(() => {});
+            return;
+        }
+        const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+        if (!Context) return;
+        try {
+            context = new Context({ sampleRate, latencyHint: "interactive" });
+        } catch (error) {
+            console.warn(`kinetra: no sound (${error})`);
+            return;
+        }
+        context.onstatechange = sendClock;
+        context.resume().catch(() => {});
+        connect().catch((error) => console.warn(`kinetra: no sound (${error})`));
+    }
+    document.addEventListener("pointerdown", gesture, true);
+    document.addEventListener("keydown", gesture, true);
+
+    globalThis.kinetraAudio = {
+        // A MIDI output event (kinds as platform/sound/worklet_protocol.h).
+        event(kind, stampNs, message) {
+            post({ type: "event", kind, stampNs, message });
+        },
+        // A medium's bytes, opened on the audio side as the player opened the file.
+        open(midi, bytes, stampNs) {
+            post({ type: "open", midi, bytes, stampNs }, [bytes]);
+        },
+        // "play" (from, to), "stop" or "close".
+        media(command, from, to, stampNs) {
+            post({ type: command, from, to, stampNs });
+        },
+        // True once the SoundFont or the audio side has failed to load: the MIDI output then
+        // refuses to open, as on the desktop.
+        failed() {
+            return failed;
+        },
+    };
+})();

@@ -1,0 +1,251 @@
+// The browser side of tests/web/sound/run.sh (which prepares WORK): replays the desktop's log
+// through the audio side in an OfflineAudioContext and compares the renders.
+import { createRequire } from "node:module";
+import { readFileSync } from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, "../../../web/package.json"));
+const puppeteer = require("puppeteer-core");
+
+const work = process.argv[2];
+const rate = 44100;
+// FluidSynth starts a note at the next of its 64-frame blocks: 1.45 ms at 44.1 kHz.
+const toleranceFrames = Math.floor(0.00145 * rate);
+// The onset search: the level before a stamp, and how far around it an onset may lie.
+const quietFromMs = 20;
+const quietToMs = 5;
+const searchAfterMs = 30;
+// A frame is an onset when it is this much louder than the quiet before (or above this floor).
+const onsetRatio = 2;
+const onsetFloor = 0.002;
+// The bell, mixed by the same code on both sides, must match the desktop's to this fraction
+// of its level.
+const bellTolerance = 0.1;
+
+function fail(text) {
+    console.error(`tests/web/sound: ${text}`);
+    process.exit(1);
+}
+
+// The desktop's 16-bit stereo WAV as two channels of floats.
+function readWav(file) {
+    const bytes = readFileSync(file);
+    let at = 12;
+    while (at + 8 <= bytes.length) {
+        const id = bytes.toString("ascii", at, at + 4);
+        const size = bytes.readUInt32LE(at + 4);
+        if (id === "data") {
+            const frames = Math.floor(size / 4);
+            const left = new Float32Array(frames);
+            const right = new Float32Array(frames);
+            for (let i = 0; i < frames; ++i) {
+                left[i] = bytes.readInt16LE(at + 8 + 4 * i) / 32767;
+                right[i] = bytes.readInt16LE(at + 10 + 4 * i) / 32767;
+            }
+            return { left, right };
+        }
+        at += 8 + size + (size & 1);
+    }
+    fail(`${file} has no data`);
+}
+
+// The log's sound lines as the audio side's port messages, stamped with their virtual time.
+function messagesOf(log) {
+    const messages = [];
+    const noteOns = new Set();
+    for (const line of log.split("\n")) {
+        const [time, kind, ...rest] = line.split(" ");
+        const stampNs = Number(time) * 1e6;
+        if (kind === "midi") {
+            const [status, data1, data2] = rest.map((b) => parseInt(b, 16));
+            messages.push({ type: "event", kind: 0, stampNs, message: status | data1 << 8 | data2 << 16 });
+            if ((status & 0xf0) === 0x90 && data2 > 0) noteOns.add(Number(time));
+        } else if (kind === "media" && rest[0] === "open") {
+            messages.push({ type: "open", file: rest[1], stampNs });
+        } else if (kind === "media" && rest[0] === "play") {
+            messages.push({ type: "play", from: Number(rest[1]), to: Number(rest[2]), stampNs });
+            noteOns.add(Number(time));
+        } else if (kind === "media" && (rest[0] === "stop" || rest[0] === "close")) {
+            messages.push({ type: rest[0], stampNs });
+        }
+    }
+    return { messages, onsets: [...noteOns].sort((a, b) => a - b) };
+}
+
+function serve(root) {
+    const types = { ".js": "text/javascript", ".wasm": "application/wasm", ".html": "text/html" };
+    const server = http.createServer((request, response) => {
+        const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+        const file = path.join(root, name === "/" ? "index.html" : name);
+        try {
+            const body = readFileSync(file);
+            response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+            response.end(body);
+        } catch {
+            response.writeHead(404);
+            response.end();
+        }
+    });
+    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// In the page: the audio side in an OfflineAudioContext, fed the messages before rendering.
+async function renderInPage({ messages, frames }) {
+    const context = new OfflineAudioContext(2, frames, 44100);
+    await context.audioWorklet.addModule("audio/libfluidsynth-2.3.0.js");
+    await context.audioWorklet.addModule("audio/kinetra-worklet.js");
+    const node = new AudioWorkletNode(context, "kinetra-audio", {
+        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+    });
+    node.connect(context.destination);
+    const replies = [];
+    let wake = null;
+    node.port.onmessage = (event) => {
+        replies.push(event.data);
+        if (wake) wake();
+    };
+    // The first reply that meets the test; a failure of the audio side ends the render.
+    const until = async (test) => {
+        for (;;) {
+            const failed = replies.find((r) => r.type === "failed");
+            if (failed) throw new Error(failed.text);
+            const found = replies.find(test);
+            if (found) return found;
+            await new Promise((resolve) => (wake = resolve));
+        }
+    };
+    const reply = (type) => until((r) => r.type === type);
+    const fetched = async (url) => (await fetch(url)).arrayBuffer();
+    const wasm = await WebAssembly.compile(await fetched("audio/kinetra-audio-worklet.wasm"));
+    const soundFont = await fetched("audio/TimGM6mb.sf2");
+    node.port.postMessage({ type: "start", wasm, soundFont }, [soundFont]);
+    const ready = await reply("ready");
+    // The page time of frame 0 as heard: a stamp then sounds at its own time.
+    node.port.postMessage({ type: "clock", originNs: ready.latencyNs });
+    node.port.postMessage({ type: "event", kind: 2, stampNs: -1, message: 0 });
+    for (const message of messages) {
+        if (message.type === "open") {
+            const bytes = await fetched(message.file);
+            node.port.postMessage({ type: "open", midi: false, bytes, stampNs: message.stampNs }, [bytes]);
+        } else {
+            node.port.postMessage(message);
+        }
+    }
+    // Everything posted before has been taken, and everything it answered has come.
+    const synced = (id) => {
+        node.port.postMessage({ type: "sync", id });
+        return until((r) => r.type === "synced" && r.id === id);
+    };
+    await synced(1);
+    const rendered = await context.startRendering();
+    // What the audio side reported while rendering came before its answer to this.
+    await synced(2);
+    const media = replies.filter((r) => r.type === "media-failed").map((r) => r.text);
+    const pack = (samples) => {
+        const bytes = new Uint8Array(samples.buffer);
+        let text = "";
+        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+        return btoa(text);
+    };
+    return { media, left: pack(rendered.getChannelData(0)), right: pack(rendered.getChannelData(1)) };
+}
+
+// In a page without Web Audio: the page's audio is there, takes everything and throws nothing.
+function silentInPage() {
+    const audio = globalThis.kinetraAudio;
+    if (!audio) return "no kinetraAudio";
+    document.dispatchEvent(new PointerEvent("pointerdown"));
+    audio.event(2, 0, 0);
+    audio.event(0, 1e6, 0x643c90);
+    audio.open(true, new ArrayBuffer(4), 2e6);
+    audio.media("play", 0, 4, 3e6);
+    audio.media("stop", 0, 0, 4e6);
+    return audio.failed() ? "failed" : "ok";
+}
+
+function unpack(text) {
+    const bytes = Buffer.from(text, "base64");
+    return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+}
+
+function onsetFrame(render, ms) {
+    const frames = (ms) => Math.round((ms * rate) / 1000);
+    const at = frames(ms);
+    const level = (n) => Math.max(Math.abs(render.left[n]), Math.abs(render.right[n]));
+    let quiet = 0;
+    for (let n = Math.max(0, at - frames(quietFromMs)); n < at - frames(quietToMs); ++n)
+        quiet = Math.max(quiet, level(n));
+    const threshold = onsetRatio * quiet + onsetFloor;
+    const end = Math.min(render.left.length, at + frames(searchAfterMs));
+    for (let n = Math.max(0, at - frames(quietToMs)); n < end; ++n)
+        if (level(n) > threshold) return n;
+    return null;
+}
+
+const desktop = readWav(path.join(work, "desktop.wav"));
+const { messages, onsets } = messagesOf(readFileSync(path.join(work, "desktop.log"), "utf8"));
+const bell = messages.find((m) => m.type === "play");
+const bellEnd = messages.find((m) => m.type === "stop");
+if (onsets.length < 3 || !bell || !bellEnd) fail("the lesson's log lacks its notes or its bell");
+
+const server = await serve(path.join(work, "site"));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--disable-gpu"],
+});
+let web;
+let silent;
+try {
+    const page = await browser.newPage();
+    page.on("pageerror", (error) => console.error(`page: ${error}`));
+    await page.goto(url);
+    web = await page.evaluate(renderInPage, { messages, frames: desktop.left.length });
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => {
+        delete globalThis.AudioContext;
+        delete globalThis.webkitAudioContext;
+        delete globalThis.AudioWorkletNode;
+    });
+    await bare.goto(url);
+    silent = await bare.evaluate(silentInPage);
+} finally {
+    await browser.close();
+    server.close();
+}
+
+let failures = 0;
+const check = (ok, text) => {
+    console.log(`${ok ? "ok  " : "FAIL"} ${text}`);
+    if (!ok) ++failures;
+};
+check(web.media.length === 0, `the bell opens on the audio side ${web.media.join("; ")}`);
+const rendered = { left: unpack(web.left), right: unpack(web.right) };
+let worst = 0;
+for (const ms of onsets) {
+    const a = onsetFrame(desktop, ms);
+    const b = onsetFrame(rendered, ms);
+    const ok = a !== null && b !== null && Math.abs(a - b) <= toleranceFrames;
+    if (a !== null && b !== null) worst = Math.max(worst, Math.abs(a - b));
+    check(ok, `onset at ${ms} ms: desktop frame ${a}, web frame ${b}`);
+}
+console.log(`largest onset difference: ${((worst / rate) * 1000).toFixed(3)} ms`);
+
+let difference = 0;
+let level = 0;
+const from = Math.round((bell.stampNs / 1e9) * rate);
+const to = Math.round((bellEnd.stampNs / 1e9) * rate);
+for (let n = from; n < to; ++n) {
+    for (const channel of ["left", "right"]) {
+        difference += (rendered[channel][n] - desktop[channel][n]) ** 2;
+        level += desktop[channel][n] ** 2;
+    }
+}
+const relative = Math.sqrt(difference / level);
+check(level > 0 && relative < bellTolerance, `the bell as on the desktop: difference ${(relative * 100).toFixed(2)} % of its level`);
+check(silent === "ok", `without Web Audio the page's audio takes everything silently (${silent})`);
+process.exit(failures === 0 ? 0 : 1);

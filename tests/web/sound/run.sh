@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sound in the browser, in headless Chromium: the AudioWorklet's audio side renders the
+# messages and the bell of a small lesson (lesson/) at the stamps the desktop's headless
+# player gave them, and every note onset and the bell must come out where the desktop's
+# render (native kinetra-play --wav with the web's SoundFont) has them. Needs the web build
+# (scripts/build-web.sh) and a native kinetra-play: KINETRA_NATIVE_PLAY, else the one in
+# build/gcc or build/test.
+set -euo pipefail
+cd "$(dirname "$0")/../../.."
+root=$PWD
+site=$root/build/web/site/audio
+soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
+[ -f "$site/kinetra-worklet.js" ] ||
+    { echo "tests/web/sound: no web build; run scripts/build-web.sh" >&2; exit 1; }
+play=${KINETRA_NATIVE_PLAY:-}
+if [ -z "$play" ]; then
+    for build in build/gcc build/test; do
+        if [ -x "$build/tools/kinetra-play/kinetra-play" ]; then
+            play=$root/$build/tools/kinetra-play/kinetra-play
+            break
+        fi
+    done
+fi
+[ -n "$play" ] || { echo "tests/web/sound: no native kinetra-play; set KINETRA_NATIVE_PLAY" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r tests/web/sound/lesson "$work/lesson"
+KINETRA_SOUNDFONT=$soundfont "$play" --seed 1 --actions tests/web/sound/lesson/actions \
+    --wav "$work/desktop.wav" --out "$work/out" "$work/lesson" >"$work/desktop.log"
+
+# The site the page is served from: the sound's files, the SoundFont where a published site
+# has it, the lesson's bell.
+mkdir -p "$work/site/audio"
+cp "$site"/* "$work/site/audio/"
+cp "$soundfont" "$work/site/audio/TimGM6mb.sf2"
+cp tests/web/sound/lesson/Glocke.wav "$work/site/"
+cp tests/web/sound/page.html "$work/site/index.html"
+
+node tests/web/sound/onsets.mjs "$work"

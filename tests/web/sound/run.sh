@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sound in the browser, in headless Chromium: the AudioWorklet's audio side renders the
+# Sound in the browser. The page's main-thread side (WebSound) under node; then, in headless
+# Chromium, the AudioWorklet's audio side renders the
 # messages and the bell of a small lesson (lesson/) at the stamps the desktop's headless
 # player gave them, and every note onset and the bell must come out where the desktop's
 # render (native kinetra-play --wav with the web's SoundFont) has them. Needs the web build
@@ -22,6 +23,11 @@ if [ -z "$play" ]; then
     done
 fi
 [ -n "$play" ] || { echo "tests/web/sound: no native kinetra-play; set KINETRA_NATIVE_PLAY" >&2; exit 1; }
+
+# The main-thread side under node, against a recording stand-in for the page's audio.
+NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+    cmake --build build/web --target web_sound_test >/dev/null
+node build/web/tests/web/sound/web_sound_test.js
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

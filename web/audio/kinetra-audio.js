@@ -16,6 +16,8 @@
     // How often the page's clock and the audio clock are compared again: they drift apart by
     // a few parts per million.
     const clockIntervalMs = 10000;
+    // The MIDI output events that sound (kinds as platform/sound/worklet_protocol.h).
+    const soundingKinds = new Set([0 /* output */, 1 /* chain */, 5 /* beep */]);
     const script = document.currentScript;
     const here = new URL(".", script ? script.src : document.baseURI);
     const soundFontUrl = new URL("audio/TimGM6mb.sf2", document.baseURI);
@@ -26,6 +28,9 @@
     // Posted before the worklet's node exists; the processor itself keeps what arrives before
     // its module runs.
     let waiting = [];
+    let running = false;
+    let whenRunning = null;
+    const started = new Promise((resolve) => (whenRunning = resolve));
 
     const soundFont = fetch(soundFontUrl).then((response) => {
         if (!response.ok) throw new Error(`${soundFontUrl}: ${response.status}`);
@@ -48,7 +53,7 @@
         // open medium are kept, so the first click does not bring a burst of old notes.
         if (!context) {
             const sounding = message.type === "play" ||
-                (message.type === "event" && (message.kind <= 1 || message.kind === 5));
+                (message.type === "event" && soundingKinds.has(message.kind));
             if (sounding) return;
             if (message.type === "open" || message.type === "close")
                 waiting = waiting.filter((m) => m.type !== "open" && m.type !== "play");
@@ -79,8 +84,12 @@
         });
         worklet.port.onmessage = (event) => {
             const message = event.data;
-            if (message.type === "failed") {
+            if (message.type === "ready") {
+                running = true;
+                whenRunning();
+            } else if (message.type === "failed") {
                 failed = true;
+                whenRunning();
                 console.warn(`kinetra: no sound (${message.text})`);
             } else if (message.type === "media-failed") {
                 console.warn(`kinetra: ${message.text}`);
@@ -111,7 +120,11 @@
         }
         context.onstatechange = sendClock;
         context.resume().catch(() => {});
-        connect().catch((error) => console.warn(`kinetra: no sound (${error})`));
+        connect().catch((error) => {
+            failed = true;
+            whenRunning();
+            console.warn(`kinetra: no sound (${error})`);
+        });
     }
     document.addEventListener("pointerdown", gesture, true);
     document.addEventListener("keydown", gesture, true);
@@ -133,6 +146,17 @@
         // refuses to open, as on the desktop.
         failed() {
             return failed;
+        },
+        // "waiting" for the first gesture, "loading" the audio side and the SoundFont,
+        // "running", or "failed".
+        state() {
+            if (failed) return "failed";
+            if (running) return "running";
+            return context ? "loading" : "waiting";
+        },
+        // Resolves once the audio side runs with the SoundFont, or has failed to.
+        running() {
+            return started;
         },
     };
 })();

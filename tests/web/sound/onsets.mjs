@@ -79,7 +79,7 @@ function serve(root) {
     const types = { ".js": "text/javascript", ".wasm": "application/wasm", ".html": "text/html" };
     const server = http.createServer((request, response) => {
         const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-        const file = path.join(root, name === "/" ? "index.html" : name);
+        const file = path.join(root, name.endsWith("/") ? `${name}index.html` : name);
         try {
             const body = readFileSync(file);
             response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
@@ -200,6 +200,8 @@ const browser = await puppeteer.launch({
 });
 let web;
 let silent;
+let live;
+let missing;
 try {
     const page = await browser.newPage();
     page.on("pageerror", (error) => console.error(`page: ${error}`));
@@ -213,6 +215,26 @@ try {
     });
     await bare.goto(url);
     silent = await bare.evaluate(silentInPage);
+    // A page with Web Audio waits for the first gesture, then starts the audio side.
+    const player = await browser.newPage();
+    player.on("pageerror", (error) => console.error(`page: ${error}`));
+    await player.goto(url);
+    const before = await player.evaluate(() => kinetraAudio.state());
+    await player.mouse.click(10, 10);
+    const after = await player.evaluate(async () => {
+        await kinetraAudio.running();
+        kinetraAudio.event(2, performance.now() * 1e6, 0);
+        kinetraAudio.event(0, performance.now() * 1e6, 0x643c90);
+        return kinetraAudio.state();
+    });
+    live = `${before}, then ${after}`;
+    const lacking = await browser.newPage();
+    await lacking.goto(`${url}no-soundfont/`);
+    await lacking.mouse.click(10, 10);
+    missing = await lacking.evaluate(async () => {
+        await kinetraAudio.running();
+        return kinetraAudio.state();
+    });
 } finally {
     await browser.close();
     server.close();
@@ -247,5 +269,7 @@ for (let n = from; n < to; ++n) {
 }
 const relative = Math.sqrt(difference / level);
 check(level > 0 && relative < bellTolerance, `the bell as on the desktop: difference ${(relative * 100).toFixed(2)} % of its level`);
+check(live === "waiting, then running", `the page's audio starts with the first click (${live})`);
+check(missing === "failed", `without its SoundFont the page's audio says it failed (${missing})`);
 check(silent === "ok", `without Web Audio the page's audio takes everything silently (${silent})`);
 process.exit(failures === 0 ? 0 : 1);

@@ -42,5 +42,9 @@ cp "$site"/* "$work/site/audio/"
 cp "$soundfont" "$work/site/audio/TimGM6mb.sf2"
 cp tests/web/sound/lesson/Glocke.wav "$work/site/"
 cp tests/web/sound/page.html "$work/site/index.html"
+# The same page where the SoundFont is missing.
+mkdir -p "$work/site/no-soundfont/audio"
+cp "$site"/* "$work/site/no-soundfont/audio/"
+cp tests/web/sound/page.html "$work/site/no-soundfont/index.html"
 
 node tests/web/sound/onsets.mjs "$work"

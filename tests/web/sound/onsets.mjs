@@ -1,5 +1,6 @@
-// The browser side of tests/web/sound/run.sh (which prepares WORK): replays the desktop's log
-// through the audio side in an OfflineAudioContext and compares the renders.
+// The browser side of tests/web/sound/run.sh, which serves SITE with a folder per lesson
+// holding the lesson's files and the desktop's render and log: replays each log through the
+// audio side in an OfflineAudioContext and compares the renders.
 import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import http from "node:http";
@@ -10,7 +11,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, "../../../web/package.json"));
 const puppeteer = require("puppeteer-core");
 
-const work = process.argv[2];
+const site = process.argv[2];
+const lessons = process.argv.slice(3).map((folder) => path.basename(folder));
 const rate = 44100;
 // FluidSynth starts a note at the next of its 64-frame blocks: 1.45 ms at 44.1 kHz.
 const toleranceFrames = Math.floor(0.00145 * rate);
@@ -21,8 +23,8 @@ const searchAfterMs = 30;
 // A frame is an onset when it is this much louder than the quiet before (or above this floor).
 const onsetRatio = 2;
 const onsetFloor = 0.002;
-// The bell, mixed by the same code on both sides, must match the desktop's to this fraction
-// of its level.
+// An audio file, mixed by the same code on both sides, must match the desktop's to this
+// fraction of its level.
 const bellTolerance = 0.1;
 
 function fail(text) {
@@ -53,23 +55,31 @@ function readWav(file) {
 }
 
 // The log's sound lines as the audio side's port messages, stamped with their virtual time.
-function messagesOf(log) {
+// The notes of a MIDI file are not replayed: the audio side plays the file itself.
+function messagesOf(log, lesson) {
     const messages = [];
     const noteOns = new Set();
+    let midiFile = false;
+    let filePlays = false;
     for (const line of log.split("\n")) {
         const [time, kind, ...rest] = line.split(" ");
         const stampNs = Number(time) * 1e6;
         if (kind === "midi") {
             const [status, data1, data2] = rest.map((b) => parseInt(b, 16));
-            messages.push({ type: "event", kind: 0, stampNs, message: status | data1 << 8 | data2 << 16 });
+            if (!filePlays)
+                messages.push({ type: "event", kind: 0, stampNs, message: status | data1 << 8 | data2 << 16 });
             if ((status & 0xf0) === 0x90 && data2 > 0) noteOns.add(Number(time));
         } else if (kind === "media" && rest[0] === "open") {
-            messages.push({ type: "open", file: rest[1], stampNs });
+            midiFile = /\.mid$/i.test(rest[1]);
+            filePlays = false;
+            messages.push({ type: "open", file: `${lesson}/${rest[1]}`, midi: midiFile, stampNs });
         } else if (kind === "media" && rest[0] === "play") {
-            messages.push({ type: "play", from: Number(rest[1]), to: Number(rest[2]), stampNs });
-            noteOns.add(Number(time));
+            messages.push({ type: "play", from: Number(rest[1]), to: Number(rest[2]), midi: midiFile, stampNs });
+            filePlays = midiFile;
+            if (!midiFile) noteOns.add(Number(time));
         } else if (kind === "media" && (rest[0] === "stop" || rest[0] === "close")) {
             messages.push({ type: rest[0], stampNs });
+            filePlays = false;
         }
     }
     return { messages, onsets: [...noteOns].sort((a, b) => a - b) };
@@ -129,7 +139,7 @@ async function renderInPage({ messages, frames }) {
     for (const message of messages) {
         if (message.type === "open") {
             const bytes = await fetched(message.file);
-            node.port.postMessage({ type: "open", midi: false, bytes, stampNs: message.stampNs }, [bytes]);
+            node.port.postMessage({ type: "open", midi: message.midi, bytes, stampNs: message.stampNs }, [bytes]);
         } else {
             node.port.postMessage(message);
         }
@@ -185,20 +195,21 @@ function onsetFrame(render, ms) {
     return null;
 }
 
-const desktop = readWav(path.join(work, "desktop.wav"));
-const { messages, onsets } = messagesOf(readFileSync(path.join(work, "desktop.log"), "utf8"));
-const bell = messages.find((m) => m.type === "play");
-const bellEnd = messages.find((m) => m.type === "stop");
-if (onsets.length < 3 || !bell || !bellEnd) fail("the lesson's log lacks its notes or its bell");
+const replays = lessons.map((lesson) => {
+    const desktop = readWav(path.join(site, lesson, "desktop.wav"));
+    const log = readFileSync(path.join(site, lesson, "desktop.log"), "utf8");
+    const { messages, onsets } = messagesOf(log, lesson);
+    if (onsets.length < 3) fail(`the log of ${lesson} has too few notes`);
+    return { lesson, desktop, messages, onsets };
+});
 
-const server = await serve(path.join(work, "site"));
+const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--disable-gpu"],
 });
-let web;
 let silent;
 let live;
 let missing;
@@ -206,7 +217,10 @@ try {
     const page = await browser.newPage();
     page.on("pageerror", (error) => console.error(`page: ${error}`));
     await page.goto(url);
-    web = await page.evaluate(renderInPage, { messages, frames: desktop.left.length });
+    for (const replay of replays) {
+        const { messages, desktop } = replay;
+        replay.web = await page.evaluate(renderInPage, { messages, frames: desktop.left.length });
+    }
     const bare = await browser.newPage();
     await bare.evaluateOnNewDocument(() => {
         delete globalThis.AudioContext;
@@ -245,30 +259,36 @@ const check = (ok, text) => {
     console.log(`${ok ? "ok  " : "FAIL"} ${text}`);
     if (!ok) ++failures;
 };
-check(web.media.length === 0, `the bell opens on the audio side ${web.media.join("; ")}`);
-const rendered = { left: unpack(web.left), right: unpack(web.right) };
 let worst = 0;
-for (const ms of onsets) {
-    const a = onsetFrame(desktop, ms);
-    const b = onsetFrame(rendered, ms);
-    const ok = a !== null && b !== null && Math.abs(a - b) <= toleranceFrames;
-    if (a !== null && b !== null) worst = Math.max(worst, Math.abs(a - b));
-    check(ok, `onset at ${ms} ms: desktop frame ${a}, web frame ${b}`);
+for (const { lesson, desktop, messages, onsets, web } of replays) {
+    check(web.media.length === 0, `${lesson}: its media open on the audio side ${web.media.join("; ")}`);
+    const rendered = { left: unpack(web.left), right: unpack(web.right) };
+    for (const ms of onsets) {
+        const a = onsetFrame(desktop, ms);
+        const b = onsetFrame(rendered, ms);
+        const ok = a !== null && b !== null && Math.abs(a - b) <= toleranceFrames;
+        if (a !== null && b !== null) worst = Math.max(worst, Math.abs(a - b));
+        check(ok, `${lesson}: onset at ${ms} ms: desktop frame ${a}, web frame ${b}`);
+    }
+    // An audio file, mixed by the same code on both sides, sounds as on the desktop.
+    const play = messages.find((m) => m.type === "play" && !m.midi);
+    if (!play) continue;
+    const end = messages.find((m) => m.type === "stop" && m.stampNs > play.stampNs);
+    let difference = 0;
+    let level = 0;
+    const from = Math.round((play.stampNs / 1e9) * rate);
+    const to = Math.round(((end ? end.stampNs : Infinity) / 1e9) * rate);
+    for (let n = from; n < Math.min(to, desktop.left.length); ++n) {
+        for (const channel of ["left", "right"]) {
+            difference += (rendered[channel][n] - desktop[channel][n]) ** 2;
+            level += desktop[channel][n] ** 2;
+        }
+    }
+    const relative = Math.sqrt(difference / level);
+    check(level > 0 && relative < bellTolerance,
+        `${lesson}: its audio file as on the desktop: difference ${(relative * 100).toFixed(2)} % of its level`);
 }
 console.log(`largest onset difference: ${((worst / rate) * 1000).toFixed(3)} ms`);
-
-let difference = 0;
-let level = 0;
-const from = Math.round((bell.stampNs / 1e9) * rate);
-const to = Math.round((bellEnd.stampNs / 1e9) * rate);
-for (let n = from; n < to; ++n) {
-    for (const channel of ["left", "right"]) {
-        difference += (rendered[channel][n] - desktop[channel][n]) ** 2;
-        level += desktop[channel][n] ** 2;
-    }
-}
-const relative = Math.sqrt(difference / level);
-check(level > 0 && relative < bellTolerance, `the bell as on the desktop: difference ${(relative * 100).toFixed(2)} % of its level`);
 check(live === "waiting, then running", `the page's audio starts with the first click (${live})`);
 check(missing === "failed", `without its SoundFont the page's audio says it failed (${missing})`);
 check(silent === "ok", `without Web Audio the page's audio takes everything silently (${silent})`);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sound in the browser. The page's main-thread side (WebSound) under node; then, in headless
-# Chromium, the AudioWorklet's audio side renders the
-# messages and the bell of a small lesson (lesson/) at the stamps the desktop's headless
-# player gave them, and every note onset and the bell must come out where the desktop's
-# render (native kinetra-play --wav with the web's SoundFont) has them. Needs the web build
+# Chromium, the AudioWorklet's audio side renders the sound of small lessons (lessons/: a MIDI
+# example and a bell, a MIDI file) at the stamps the desktop's headless player gave it, and
+# every note onset and the bell must come out where the desktop's render (native
+# kinetra-play --wav with the web's SoundFont) has them. Needs the web build
 # (scripts/build-web.sh) and a native kinetra-play: KINETRA_NATIVE_PLAY, else the one in
 # build/gcc or build/test.
 set -euo pipefail
@@ -31,20 +31,23 @@ node build/web/tests/web/sound/web_sound_test.js
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r tests/web/sound/lesson "$work/lesson"
-KINETRA_SOUNDFONT=$soundfont "$play" --seed 1 --actions tests/web/sound/lesson/actions \
-    --wav "$work/desktop.wav" --out "$work/out" "$work/lesson" >"$work/desktop.log"
-
-# The site the page is served from: the sound's files, the SoundFont where a published site
-# has it, the lesson's bell.
+# The site the pages are served from: the sound's files, the SoundFont where a published site
+# has it, and each lesson's files (for its media) with the desktop's render and log.
 mkdir -p "$work/site/audio"
 cp "$site"/* "$work/site/audio/"
 cp "$soundfont" "$work/site/audio/TimGM6mb.sf2"
-cp tests/web/sound/lesson/Glocke.wav "$work/site/"
 cp tests/web/sound/page.html "$work/site/index.html"
 # The same page where the SoundFont is missing.
 mkdir -p "$work/site/no-soundfont/audio"
 cp "$site"/* "$work/site/no-soundfont/audio/"
 cp tests/web/sound/page.html "$work/site/no-soundfont/index.html"
+for lesson in tests/web/sound/lessons/*/; do
+    name=$(basename "$lesson")
+    cp -r "$lesson" "$work/site/$name"
+    cp -r "$lesson" "$work/$name"
+    KINETRA_SOUNDFONT=$soundfont "$play" --seed 1 --actions "$lesson/actions" \
+        --wav "$work/site/$name/desktop.wav" --out "$work/$name-out" "$work/$name" \
+        >"$work/site/$name/desktop.log"
+done
 
-node tests/web/sound/onsets.mjs "$work"
+node tests/web/sound/onsets.mjs "$work/site" tests/web/sound/lessons/*/

@@ -112,7 +112,7 @@ void MediaReachesThePage() {
     stand_in_install(0, 0);
     WebSound sound;
     MediaDevice& media = sound.Media();
-    const std::string bell = KINETRA_SOURCE_DIR "/tests/web/sound/lesson/Glocke.wav";
+    const std::string bell = KINETRA_SOURCE_DIR "/tests/web/sound/lessons/example/Glocke.wav";
     media.Open(bell);
     const std::int32_t length = media.Length();
     Check(media.IsOpen() && length > 0, "a WAV file opens with its length");

@@ -70,6 +70,7 @@ class KinetraProcessor extends AudioWorkletProcessor {
         super();
         this.side = null;
         this.waiting = [];
+        this.failed = false;
         // Page time in ns of the context's frame 0 as heard; set by "clock".
         this.originNs = 0;
         this.clockKnown = false;
@@ -79,6 +80,9 @@ class KinetraProcessor extends AudioWorkletProcessor {
     receive(message) {
         if (message.type === "start") {
             this.start(message).catch((error) => {
+                // Nothing will sound: what waits is let go.
+                this.waiting = [];
+                this.failed = true;
                 this.port.postMessage({ type: "failed", text: String(error && error.message) });
             });
         } else if (message.type === "clock") {
@@ -89,7 +93,7 @@ class KinetraProcessor extends AudioWorkletProcessor {
             this.port.postMessage({ type: "synced", id: message.id });
         } else if (this.side) {
             this.apply(message);
-        } else {
+        } else if (!this.failed) {
             this.waiting.push(message);
         }
     }

@@ -16,8 +16,8 @@
     // How often the page's clock and the audio clock are compared again: they drift apart by
     // a few parts per million.
     const clockIntervalMs = 10000;
-    // The MIDI output events that sound (kinds as platform/sound/worklet_protocol.h).
-    const soundingKinds = new Set([0 /* output */, 1 /* chain */, 5 /* beep */]);
+    // The MIDI output's state events (kinds as platform/sound/worklet_protocol.h).
+    const stateKinds = new Set([2 /* open */, 3 /* close */]);
     const script = document.currentScript;
     const here = new URL(".", script ? script.src : document.baseURI);
     const soundFontUrl = new URL("audio/TimGM6mb.sf2", document.baseURI);
@@ -49,14 +49,19 @@
             node.port.postMessage(message, transfer || []);
             return;
         }
-        // Before the first gesture no sound could be heard: only the output's state and the
-        // open medium are kept, so the first click does not bring a burst of old notes.
+        // Before the first gesture no sound could be heard: only the output's last state and
+        // the open medium are kept, so the first click brings no burst of old notes and a
+        // page that never gets one keeps nothing.
         if (!context) {
-            const sounding = message.type === "play" ||
-                (message.type === "event" && soundingKinds.has(message.kind));
-            if (sounding) return;
-            if (message.type === "open" || message.type === "close")
-                waiting = waiting.filter((m) => m.type !== "open" && m.type !== "play");
+            if (message.type === "event") {
+                if (!stateKinds.has(message.kind)) return;
+                waiting = waiting.filter((m) => !(m.type === "event" && stateKinds.has(m.kind)));
+            } else if (message.type === "open" || message.type === "close") {
+                waiting = waiting.filter((m) => m.type !== "open");
+                if (message.type === "close") return;
+            } else {
+                return;
+            }
         }
         waiting.push(message);
     }

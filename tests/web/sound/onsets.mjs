@@ -195,6 +195,22 @@ function onsetFrame(render, ms) {
     return null;
 }
 
+// Events of equal stamps take effect in the order they were posted, each in a port message of
+// its own, and the output's state events act at their stamps: whether a note sounds.
+const ms = 1e6;
+const note = 0x643c90;
+const orderings = [
+    { name: "a note, then the output closes, at one stamp", sounds: true,
+        events: [[0, 10 * ms, note], [3, 10 * ms, 0]] },
+    { name: "the output closes, then a note, at one stamp", sounds: false,
+        events: [[3, 10 * ms, 0], [0, 10 * ms, note]] },
+    { name: "a chain's note after a cancel stamped before it", sounds: false,
+        events: [[1, 50 * ms, note], [4, 20 * ms, 0]] },
+    { name: "a new chain's note after the cancel", sounds: true,
+        events: [[4, 20 * ms, 0], [1, 50 * ms, note]] },
+];
+const orderingFrames = Math.round(0.3 * rate);
+
 const replays = lessons.map((lesson) => {
     const desktop = readWav(path.join(site, lesson, "desktop.wav"));
     const log = readFileSync(path.join(site, lesson, "desktop.log"), "utf8");
@@ -217,6 +233,10 @@ try {
     const page = await browser.newPage();
     page.on("pageerror", (error) => console.error(`page: ${error}`));
     await page.goto(url);
+    for (const ordering of orderings) {
+        const messages = ordering.events.map(([kind, stampNs, message]) => ({ type: "event", kind, stampNs, message }));
+        ordering.web = await page.evaluate(renderInPage, { messages, frames: orderingFrames });
+    }
     for (const replay of replays) {
         const { messages, desktop } = replay;
         replay.web = await page.evaluate(renderInPage, { messages, frames: desktop.left.length });
@@ -287,6 +307,10 @@ for (const { lesson, desktop, messages, onsets, web } of replays) {
     const relative = Math.sqrt(difference / level);
     check(level > 0 && relative < bellTolerance,
         `${lesson}: its audio file as on the desktop: difference ${(relative * 100).toFixed(2)} % of its level`);
+}
+for (const { name, sounds, web } of orderings) {
+    const peak = Math.max(...unpack(web.left).map(Math.abs));
+    check(peak > onsetFloor === sounds, `${name}: ${sounds ? "sounds" : "silent"} (peak ${peak.toFixed(3)})`);
 }
 console.log(`largest onset difference: ${((worst / rate) * 1000).toFixed(3)} ms`);
 check(live === "waiting, then running", `the page's audio starts with the first click (${live})`);

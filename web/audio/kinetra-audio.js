@@ -134,7 +134,45 @@
     document.addEventListener("pointerdown", gesture, true);
     document.addEventListener("keydown", gesture, true);
 
+    // An audio file the browser decodes (Ogg, MP3, FLAC, AAC, ... as far as it can) as a WAV
+    // file of 32-bit floats, stereo at the mixer's rate, which the player's libsndfile reads:
+    // the page may store it under the file's own name before the lesson opens it.
+    async function decodeToWav(bytes) {
+        const Offline = globalThis.OfflineAudioContext || globalThis.webkitOfflineAudioContext;
+        if (!Offline) return null;
+        let decoded;
+        try {
+            decoded = await new Offline(2, 1, sampleRate).decodeAudioData(bytes.slice(0));
+        } catch (error) {
+            return null;
+        }
+        const frames = decoded.length;
+        const left = decoded.getChannelData(0);
+        const right = decoded.numberOfChannels > 1 ? decoded.getChannelData(1) : left;
+        const header = 44;
+        const wav = new DataView(new ArrayBuffer(header + frames * 8));
+        const text = (at, value) => [...value].forEach((c, i) => wav.setUint8(at + i, c.charCodeAt(0)));
+        text(0, "RIFF");
+        wav.setUint32(4, 36 + frames * 8, true);
+        text(8, "WAVEfmt ");
+        wav.setUint32(16, 16, true);
+        wav.setUint16(20, 3, true); // IEEE float
+        wav.setUint16(22, 2, true);
+        wav.setUint32(24, sampleRate, true);
+        wav.setUint32(28, sampleRate * 8, true);
+        wav.setUint16(32, 8, true);
+        wav.setUint16(34, 32, true);
+        text(36, "data");
+        wav.setUint32(40, frames * 8, true);
+        for (let i = 0; i < frames; ++i) {
+            wav.setFloat32(header + 8 * i, left[i], true);
+            wav.setFloat32(header + 8 * i + 4, right[i], true);
+        }
+        return wav.buffer;
+    }
+
     globalThis.kinetraAudio = {
+        decodeToWav,
         // A MIDI output event (kinds as platform/sound/worklet_protocol.h).
         event(kind, stampNs, message) {
             post({ type: "event", kind, stampNs, message });

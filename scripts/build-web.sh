@@ -237,3 +237,21 @@ done
 rm -rf "$site"
 mv "$site.partial" "$site"
 say "built the page's player into $site"
+# --- sound: the AudioWorklet's audio side and every file the site needs for sound -----------
+# Into build/web/site/audio/: the main-thread script, the audio side's module with its
+# processor script, js-synthesizer's libfluidsynth and the licence texts of what the site
+# ships (the SoundFont itself is copied by publish-web.sh).
+cmake --build "$out" -j "$jobs" --target kinetra-audio-worklet kinetra_web_sound
+site_audio=$out/site/audio
+mkdir -p "$site_audio"
+synthesizer=$root/web/node_modules/js-synthesizer
+[ -f "$synthesizer/externals/libfluidsynth-2.3.0.js" ] ||
+    { echo "build-web: js-synthesizer is missing (run scripts/setup.sh)" >&2; exit 1; }
+cp "$out/platform/sound/kinetra-audio-worklet.js" "$site_audio/kinetra-worklet.js"
+cp "$out/platform/sound/kinetra-audio-worklet.wasm" "$site_audio/kinetra-audio-worklet.wasm"
+cp "$synthesizer/externals/libfluidsynth-2.3.0.js" "$site_audio/"
+cp "$root/web/audio/kinetra-audio.js" "$site_audio/"
+cp "$synthesizer/externals/LICENSE.fluidsynth.txt" "$site_audio/LICENSE-FluidSynth.txt"
+cp "$synthesizer/LICENSE" "$site_audio/LICENSE-js-synthesizer.txt"
+cp /usr/share/doc/timgm6mb-soundfont/copyright "$site_audio/COPYING-TimGM6mb.txt"
+say "built the sound's audio side into $site_audio"

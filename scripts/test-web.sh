@@ -57,6 +57,10 @@ rm -rf "$browser_runs"
 # The page's automation, the published site and a hostile page in the browser.
 node --test tests/web/play_api_test.mjs tests/web/hostile_test.mjs || failed+=("tests/web (node --test)")
 
+# Sound in the browser: the page's sound under node, and the AudioWorklet's render against the
+# desktop's (needs the native kinetra-play that scripts/test.sh built before this stage).
+bash tests/web/sound/run.sh || failed+=("tests/web/sound")
+
 # The node program sees the environment of its process, as the native one does (emscripten's
 # own is fixed): a German locale makes its usage messages German.
 said=$(LANG=de_DE.UTF-8 tests/lessons/web_play.sh --no-such-option 2>&1 >/dev/null | head -n 1 ||

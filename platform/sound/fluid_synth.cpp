@@ -7,22 +7,17 @@
 
 #include "platform/error.h"
 #include "platform/language/user_language.h"
+#include "platform/sound/fluid_settings.h"
 #include "platform/sound/instruments.h"
 #include "platform/sound/medium.h"
 
 namespace kinetra::sound {
 namespace {
 
-// FluidSynth's default gain of 0.2 leaves a two-note interval at velocity 90 near -27 dBFS;
-// this one puts it near -8 dBFS. Louder music is held below full scale by the mixer's limiter.
-constexpr double kGain = 1.8;
+constexpr double kGain = kFluidGain;
+constexpr int kMidiChannels = kFluidMidiChannels;
+constexpr int kHoldingChannels = kFluidHoldingChannels;
 
-// With dynamic sample loading FluidSynth reads an instrument's samples when a channel selects
-// it and no other channel holds it. Channels above the 16 MIDI channels, which never get a
-// note, hold the instruments a loaded file will select, so that its program changes read
-// nothing on the audio thread.
-constexpr int kMidiChannels = 16;
-constexpr int kHoldingChannels = 16;
 class FluidSynth : public Synth {
   public:
     FluidSynth(const std::string& soundFont, int sampleRate) {

@@ -131,6 +131,20 @@ void Mixer::CancelChains() {
     PostStateNow(Kind::Cancel);
 }
 
+bool Mixer::PostOutput(std::int64_t stampNs, std::uint32_t message) {
+    return Post(stampNs, message, Kind::Output);
+}
+
+void Mixer::SetOutputOpenAt(std::int64_t stampNs, bool open) {
+    Post(stampNs, 0, open ? Kind::Open : Kind::Close);
+}
+
+void Mixer::CancelChainsAt(std::int64_t stampNs) {
+    std::lock_guard lock(postMutex_);
+    ++chain_;
+    PostLocked(stampNs, 0, Kind::Cancel);
+}
+
 void Mixer::StartAudio(AudioStream* stream, std::int64_t fromFrame, std::int64_t toFrame,
                        std::int64_t atNs) {
     // The voice was stopped, so the audio thread does not read the stream while it seeks.

@@ -55,6 +55,8 @@ class Mixer {
     std::int64_t LatencyNs() const { return latencyNs_.load(); }
     // Called by the audio callback before Render with the monotonic time of the call.
     void OnDeviceCallback(std::int64_t nowNs, int frames);
+    // The sample a stamp maps to now.
+    std::int64_t SampleOf(std::int64_t stampNs) const;
 
     // Any thread. Applied whatever the MIDI output's state. False when the queue is full.
     bool PostMidi(std::int64_t stampNs, std::uint32_t message);
@@ -71,6 +73,12 @@ class Mixer {
     // Window thread, stamped now, once the sequencer's timer is cancelled: what earlier
     // chains handed over for the time from now on does not sound.
     void CancelChains();
+    // The same events stamped by an owner whose clock is not this process's monotonic clock
+    // (the browser's page, whose messages reach the audio side by port). They are posted in
+    // the order of the calls; a full queue drops them, as nothing else could make room.
+    bool PostOutput(std::int64_t stampNs, std::uint32_t message);
+    void SetOutputOpenAt(std::int64_t stampNs, bool open);
+    void CancelChainsAt(std::int64_t stampNs);
 
     // Window thread. The media voice starts at the sample of atNs; a new one replaces the
     // old one, which must have been stopped. The stream must stay alive until StopMedia.
@@ -108,7 +116,6 @@ class Mixer {
     };
     static constexpr std::size_t kQueueSize = 4096;
 
-    std::int64_t SampleOf(std::int64_t stampNs) const;
     bool Post(std::int64_t stampNs, std::uint32_t message, Kind type);
     bool PostLocked(std::int64_t stampNs, std::uint32_t message, Kind type);
     void PostStateNow(Kind type);

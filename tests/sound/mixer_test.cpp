@@ -97,6 +97,37 @@ TEST(Mixer, MessagesAreAppliedInTheOrderOfTheirStampsWhateverOrderTheyCameIn) {
     }
 }
 
+// The output's state events stamped by their owner (the browser's page) act at their stamps,
+// not when they arrive: everything here is posted before the first buffer.
+TEST(Mixer, OutputEventsStampedByTheirOwnerActAtTheirStamps) {
+    constexpr std::int64_t kMs = 1000000;
+    Mixer mixer;
+    std::vector<AppliedMessage> records(16);
+    mixer.RecordApplied(records.data(), records.size());
+    mixer.OnDeviceCallback(0, 128);
+    mixer.PostOutput(5 * kMs, 0x0190);  // before the output opens: dropped
+    mixer.SetOutputOpenAt(10 * kMs, true);
+    mixer.PostChain(20 * kMs, 0x0290);  // an earlier chain, before the cancel: sounds
+    mixer.PostChain(60 * kMs, 0x0390);  // an earlier chain, after the cancel: dropped
+    mixer.CancelChainsAt(40 * kMs);
+    mixer.PostChain(70 * kMs, 0x0490);   // the new chain: sounds
+    mixer.PostOutput(30 * kMs, 0x0590);  // sounds, in stamp order before the cancel
+    mixer.SetOutputOpenAt(80 * kMs, false);
+    mixer.PostOutput(90 * kMs, 0x0690);  // after the close: dropped
+    std::vector<float> out(2 * 128);
+    while (mixer.RenderedFrames() < 44100 / 5)
+        mixer.Render(out.data(), 128);
+    const struct {
+        std::uint32_t message;
+        std::int64_t sample;
+    } expected[] = {{0x0290, 882}, {0x0590, 1323}, {0x0490, 3087}};
+    ASSERT_EQ(mixer.RecordedCount(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(records[i].Message, expected[i].message) << i;
+        EXPECT_EQ(records[i].Sample, expected[i].sample) << i;
+    }
+}
+
 TEST(Mixer, AFullQueueRefusesMessages) {
     Mixer mixer;
     int taken = 0;

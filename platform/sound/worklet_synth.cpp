@@ -1,0 +1,65 @@
+#include "platform/sound/worklet_synth.h"
+
+#include <emscripten.h>
+
+#include "platform/error.h"
+#include "platform/sound/fluid_settings.h"
+
+namespace kinetra::sound {
+namespace {
+
+// The bridge's calls; the processor script maps each kind to the FluidSynth function of the
+// same name.
+enum class Call : int {
+    NoteOff = 0,
+    NoteOn = 1,
+    KeyPressure = 2,
+    ControlChange = 3,
+    ProgramChange = 4,
+    ChannelPressure = 5,
+    PitchBend = 6,
+};
+
+// clang-format off
+EM_JS(int, kinetra_fluid_create, (int sampleRate, double gain, int channels), {
+    return Module["kinetraFluid"].create(sampleRate, gain, channels) ? 1 : 0;
+});
+EM_JS(void, kinetra_fluid_call, (int call, int channel, int data1, int data2), {
+    Module["kinetraFluid"].call(call, channel, data1, data2);
+});
+EM_JS(void, kinetra_fluid_render, (float* out, int frames), {
+    Module["kinetraFluid"].render(HEAPF32, out >> 2, frames);
+});
+// clang-format on
+
+class WorkletSynth : public Synth {
+  public:
+    void Apply(std::uint32_t message) override {
+        const int status = static_cast<int>(message & 0xFF);
+        const int data1 = static_cast<int>((message >> 8) & 0xFF);
+        const int data2 = static_cast<int>((message >> 16) & 0xFF);
+        if (status < 0x80 || status >= 0xF0 || data1 > 127 || data2 > 127) return;
+        const int channel = status & 0x0F;
+        // The status's high nibble, 8 to E, in order.
+        static constexpr Call kCalls[] = {
+            Call::NoteOff,       Call::NoteOn,          Call::KeyPressure, Call::ControlChange,
+            Call::ProgramChange, Call::ChannelPressure, Call::PitchBend};
+        const Call call = kCalls[(status >> 4) - 8];
+        const int value = call == Call::PitchBend ? (data1 | data2 << 7) : data2;
+        kinetra_fluid_call(static_cast<int>(call), channel, data1, value);
+    }
+    void Render(float* out, int frames) override { kinetra_fluid_render(out, frames); }
+};
+
+}  // namespace
+
+std::unique_ptr<Synth> MakeWorkletSynth(int sampleRate) {
+    // The whole SoundFont is in the bridge's memory already, so no program change reads
+    // anything and the holding channels stay unused; the channel count stays the desktop's.
+    if (kinetra_fluid_create(sampleRate, kFluidGain, kFluidMidiChannels + kFluidHoldingChannels) ==
+        0)
+        throw Error("FluidSynth: kein Synthesizer");
+    return std::make_unique<WorkletSynth>();
+}
+
+}  // namespace kinetra::sound

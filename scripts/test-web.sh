@@ -43,6 +43,11 @@ for lesson in tests/lessons/*/; do
         tests/lessons/browser_play.sh "$lesson" || failed+=("$name (in the browser)")
 done
 
+# The lesson live in the page: a few lessons clicked through in headless chromium with real
+# pointer and key events on real time; scores kept in IndexedDB across a reload, downloaded and
+# read back; printing, messages and the browser's language.
+bash tests/web/live/run.sh || failed+=("(the live page: tests/web/live)")
+
 # The node program sees the environment of its process, as the native one does (emscripten's
 # own is fixed): a German locale makes its usage messages German.
 said=$(LANG=de_DE.UTF-8 tests/lessons/web_play.sh --no-such-option 2>&1 >/dev/null | head -n 1 ||

@@ -2,7 +2,8 @@
 // the browser's own clock. Every wait is for a condition (a line of the page's log, a pixel,
 // the dialog), never for a fixed time. Each test has a browser context of its own, so its
 // IndexedDB starts empty, as on a computer that never saw the site.
-//   node live.mjs SITES_DIR   (SITES_DIR/commands, visits, no-start-ini: published sites)
+//   node live.mjs SITES_DIR   (SITES_DIR/commands, visits, fullsize, no-start-ini: published
+//   sites)
 import assert from "node:assert/strict";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import os from "node:os";
@@ -27,7 +28,7 @@ after(async () => {
 });
 
 // A page of its own in a fresh context; alert(), confirm() and the like fail the test.
-async function openLesson(site, { language = "de-DE", query = "" } = {}) {
+async function openLesson(site, { language = "de-DE", query = "", viewport = {} } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const problems = [];
@@ -40,7 +41,7 @@ async function openLesson(site, { language = "de-DE", query = "" } = {}) {
     Object.defineProperty(navigator, "languages", { get: () => [lang] });
     Object.defineProperty(navigator, "language", { get: () => lang });
   }, language);
-  await page.setViewport({ width: 1024, height: 768 });
+  await page.setViewport({ width: 1024, height: 768, ...viewport });
   await page.goto(`${server.url}${site}/index.html${query}`);
   await waitForLog(page, (line) => line === "started" || line.startsWith("start failed") ||
     line === "bad seed");
@@ -149,12 +150,13 @@ test("the commands lesson is clicked through on real time: delays, the cursor, p
   assert.equal(pdf.start, "%PDF-");
   assert.match(pdf.name, /^commands-print-1\.pdf$/);
   assert.ok(await page.$("#kinetra-dialog a.open-pdf[target=_blank]"));
-  // While the dialog is up the page takes no clicks.
-  const before = await logLength(page);
-  await closeDialog(page);
+  // The dialog holds up no timer: page 4's zero delay opens page 5 behind it. But it takes the
+  // clicks: Beenden does not end the lesson until the dialog is closed.
   await waitForLog(page, (line) => line === "page 1 5");
   await waitForLog(page, (line) => /^stored .*start\.ini/i.test(line));
-  assert.ok(before > 0);
+  await clickAt(page, 650, 515);
+  assert.equal(await page.evaluate(() => window.kinetraLive.log.includes("closed")), false);
+  await closeDialog(page);
   // Beenden: STOPAPP ends the lesson; the page says so instead of the canvas.
   await clickAt(page, 650, 515);
   await waitForLog(page, (line) => line === "closed");
@@ -283,6 +285,56 @@ test("a write the browser's store refuses is reported as a failed write, and the
   await clickAt(page, 130, 300);
   await waitForLog(page, (line) => /^stored .*stand\.txt/i.test(line));
   assert.equal(visitsIn(storedFile((await downloadScores(page)).files, "Stand.txt")), 2);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+const canvasLayout = (page) => page.$eval("#kinetra", (c) =>
+  ({ width: c.width, height: c.height, cssWidth: c.getBoundingClientRect().width }));
+
+test("the canvas is scaled to the browser window as the desktop window to the screen", async () => {
+  // A page pixel is a block of device pixels, their number the devicePixelRatio rounded to a
+  // quarter and never below 1, as the desktop's scale follows the screen's DPI; FULLSIZE
+  // fills the browser window, any other page is at most as large as it.
+  const cases = [
+    ["fullsize", { width: 900, height: 700, deviceScaleFactor: 1 }, { width: 900, height: 700, cssWidth: 900 }],
+    ["fullsize", { width: 900, height: 700, deviceScaleFactor: 2 }, { width: 900, height: 700, cssWidth: 900 }],
+    ["fullsize", { width: 900, height: 700, deviceScaleFactor: 1.1 }, { width: 990, height: 770, cssWidth: 900 }],
+    ["commands", { width: 640, height: 480, deviceScaleFactor: 1 }, { width: 640, height: 480, cssWidth: 640 }],
+    ["commands", { width: 1024, height: 768, deviceScaleFactor: 2 }, { width: 800, height: 600, cssWidth: 800 }],
+  ];
+  for (const [site, viewport, expected] of cases) {
+    const what = `${site} ${JSON.stringify(viewport)}`;
+    const { context, page, problems } = await openLesson(site, { viewport });
+    await waitForLog(page, (line) => line === "page 1 1");
+    const layout = await canvasLayout(page);
+    assert.equal(layout.width, expected.width, what);
+    assert.equal(layout.height, expected.height, what);
+    assert.ok(Math.abs(layout.cssWidth - expected.cssWidth) < 0.5, `${what}: ${layout.cssWidth}`);
+    // The pointer reaches the same page pixel: the button of page 1 opens page 2.
+    const [x, y] = site === "fullsize" ? [75, 510] : [650, 515];
+    const button = [x * layout.width / 800, y * layout.height / 600];
+    const from = await logLength(page);
+    await clickAt(page, ...button);
+    await waitForLog(page, (line) => line === "page 1 2", from);
+    assert.deepEqual(problems, [], what);
+    await context.close();
+  }
+});
+
+test("a FULLSIZE page follows the browser window", async () => {
+  const { context, page, problems } = await openLesson("fullsize", { viewport: { width: 900, height: 700 } });
+  await waitForLog(page, (line) => line === "canvas 900x700");
+  const from = await logLength(page);
+  await page.setViewport({ width: 700, height: 500 });
+  await waitForLog(page, (line) => line === "canvas 700x500", from);
+  // Drawn again at the new size (a resized canvas holds nothing): the page's colour near the
+  // corner.
+  await page.waitForFunction(() => {
+    const c = document.getElementById("kinetra");
+    const [r, g, b] = c.getContext("2d").getImageData(c.width - 10, c.height - 10, 1, 1).data;
+    return ((b << 16) | (g << 8) | r) === 15794160;
+  });
   assert.deepEqual(problems, []);
   await context.close();
 });

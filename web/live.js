@@ -49,6 +49,10 @@ const kinetraScoresFormat = "kinetra-scores";
 const kinetraScoresVersion = 1;
 // A scores file larger than this is refused before it is read.
 const kinetraScoresMaxBytes = 64 * 1024 * 1024;
+// IndexedDB cannot save what a page writes while it is being closed: the lesson's last writes
+// go into localStorage then, which keeps them synchronously, and the next start moves them
+// into the store. At most this much of it (base64 characters): localStorage is small.
+const kinetraJournalBudget = 2 * 1024 * 1024;
 
 // The Windows virtual-key codes of the keys that are neither letters, digits nor F1 to F12,
 // by KeyboardEvent.code.
@@ -226,7 +230,9 @@ async function kinetraStartLive(player) {
   const save = (names) => {
     if (!storeWorks) return saving;
     saving = saving.then(() => new Promise((resolve) => {
+      const started = Date.now();
       FS.syncfs(false, (error) => {
+        if (!error) lastSaveStarted = Math.max(lastSaveStarted, started);
         if (error) {
           say(`store failed ${names.trim().split("\n").join(" ")}`);
           module.ccall("kinetra_live_store_failed", null, ["string", "string"],
@@ -240,6 +246,49 @@ async function kinetraStartLive(player) {
     return saving;
   };
   live.saved = () => saving;
+  let lastSaveStarted = 0;
+  const journalKey = `kinetra-journal:${location.pathname}:`;
+  // The files changed since the last save that worked, kept where a closing page still can.
+  const journal = () => {
+    let budget = kinetraJournalBudget;
+    for (const [relative, path] of kinetraFilesBelow(FS, userFolder)) {
+      if (FS.stat(path).mtime.getTime() < lastSaveStarted) continue;
+      const content = kinetraBase64(FS.readFile(path));
+      if (content.length > budget) {
+        say(`journal left out ${relative}`);
+        continue;
+      }
+      try {
+        localStorage.setItem(journalKey + relative, content);
+        budget -= content.length;
+        say(`journal ${relative}`);
+      } catch (error) {
+        say(`journal left out ${relative}: ${error.message}`);
+      }
+    }
+  };
+  // What the last closing page kept goes into the store before the lesson reads it.
+  const replayJournal = async () => {
+    const keys = [];
+    for (let i = 0; i < localStorage.length; ++i)
+      if (localStorage.key(i).startsWith(journalKey)) keys.push(localStorage.key(i));
+    if (keys.length === 0) return;
+    for (const key of keys) {
+      const parts = kinetraSafeRelativePath(key.substring(journalKey.length));
+      if (parts !== null) {
+        try {
+          const path = `${userFolder}/${parts.join("/")}`;
+          kinetraMakeFolders(FS, path.substring(0, path.lastIndexOf("/")));
+          FS.writeFile(path, kinetraFromBase64(localStorage.getItem(key)));
+          say(`journal back ${parts.join("/")}`);
+        } catch (error) {
+          say(`journal refused ${key}: ${error.message}`);
+        }
+      }
+    }
+    await save(keys.map((k) => k.substring(journalKey.length)).join("\n") + "\n");
+    for (const key of keys) localStorage.removeItem(key);
+  };
 
   // --- what the host calls --------------------------------------------------------------------
   let printed = 0;
@@ -400,9 +449,13 @@ async function kinetraStartLive(player) {
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden") save("\n");
   });
-  window.addEventListener("pagehide", () => module.ccall("kinetra_live_close", null, [], []));
+  window.addEventListener("pagehide", () => {
+    module.ccall("kinetra_live_close", null, [], []);
+    if (storeWorks) journal();
+  });
 
   // --- the start ------------------------------------------------------------------------------
+  if (storeWorks) await replayJournal();
   const seed = new URLSearchParams(location.search).get("seed");
   const status = module.ccall("kinetra_live_start", "number",
     ["string", "string", "number", "number", "number"],

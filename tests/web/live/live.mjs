@@ -198,6 +198,25 @@ test("keys: Tab and Enter click the focused button, Alt+X ends the lesson with i
   await context.close();
 });
 
+test("closing the tab ends the lesson as Alt+X does: its variable files are written and kept", async () => {
+  const { context, page, problems } = await openLesson("visits");
+  await waitForLog(page, (line) => line === "page 1 1");
+  // The first visit is counted, but its page has not been left: nothing is written yet.
+  assert.equal(Object.keys((await downloadScores(page)).files).some((p) => /stand\.txt$/i.test(p)), false);
+  await page.close();
+  const again = await context.newPage();
+  again.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  await again.goto(`${server.url}visits/index.html`);
+  await waitForLog(again, (line) => line === "page 1 1");
+  // IndexedDB takes nothing from a page being closed: its last writes came back through
+  // localStorage, which is empty again once they are in the store.
+  await waitForLog(again, (line) => /^journal back .*stand\.txt$/i.test(line));
+  assert.deepEqual(await again.evaluate(() => Object.keys(localStorage)), []);
+  assert.equal(visitsIn(storedFile((await downloadScores(again)).files, "Stand.txt")), 1);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test("scores move to another computer: downloaded in one browser, read back in a fresh one", async () => {
   const first = await openLesson("visits");
   await waitForLog(first.page, (line) => line === "page 1 1");
@@ -254,14 +273,48 @@ test("a scores file that is not one, or names a place outside the lesson, is ref
   await context.close();
 });
 
-test("a write the browser's store refuses is reported as a failed write, and the stored file stays as it was", async () => {
+// A file as IndexedDB holds it (the page's store: the database of the site's "/scores", a
+// record per path), found by the end of its path; null when there is none.
+function storedInIndexedDb(page, name) {
+  return page.evaluate((end) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/scores");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains("FILE_DATA")) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const cursor = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").openCursor();
+      cursor.onerror = () => reject(cursor.error);
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (at === null) {
+          db.close();
+          resolve(null);
+        } else if (String(at.key).toLowerCase().endsWith(end) && at.value.contents) {
+          const text = String.fromCharCode(...at.value.contents);
+          db.close();
+          resolve(text);
+        } else {
+          at.continue();
+        }
+      };
+    };
+  }), `/${name.toLowerCase()}`);
+}
+
+test("a write the browser's store refuses is reported as a failed write; the stored file stays as it was until a save works", async () => {
   const { context, page, problems } = await openLesson("visits");
   await waitForLog(page, (line) => line === "page 1 1");
   let from = await logLength(page);
-  await clickAt(page, 130, 300);
+  await clickAt(page, 130, 300);  // Weiter: the first visit written
   await waitForLog(page, (line) => /^stored .*stand\.txt/i.test(line), from);
+  assert.equal(visitsIn(await storedInIndexedDb(page, "Stand.txt")), 1);
   // From now on IndexedDB refuses every record.
   await page.evaluate(() => {
+    window.workingPut = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = () => {
       throw new DOMException("the disk is full", "QuotaExceededError");
     };
@@ -279,12 +332,18 @@ test("a write the browser's store refuses is reported as a failed write, and the
   await waitForLog(page, (line) => /^store failed .*stand\.txt/i.test(line), from);
   await waitForLog(page, (line) => line.startsWith("error "), from);
   assert.match(await dialogText(page), failedWrite);
-  // What IndexedDB kept is the first visit's file: a reload counts from there.
-  await page.reload();
-  await waitForLog(page, (line) => line === "page 1 1");
-  await clickAt(page, 130, 300);
-  await waitForLog(page, (line) => /^stored .*stand\.txt/i.test(line));
-  assert.equal(visitsIn(storedFile((await downloadScores(page)).files, "Stand.txt")), 2);
+  await closeDialog(page);
+  assert.equal(visitsIn(await storedInIndexedDb(page, "Stand.txt")), 1);
+  // The store works again: the next save takes the lesson's files as they are now.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = window.workingPut;
+  });
+  from = await logLength(page);
+  await clickAt(page, 130, 300);  // Zurueck: the third visit
+  await waitForLog(page, (line) => line === "page 1 1", from);
+  await clickAt(page, 130, 300);  // Weiter
+  await waitForLog(page, (line) => /^stored .*stand\.txt/i.test(line), from);
+  assert.equal(visitsIn(await storedInIndexedDb(page, "Stand.txt")), 3);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -341,6 +341,9 @@ async function kinetraStartLive(player) {
     beep() {
       say("beep");
     },
+    log(line) {
+      say(line);
+    },
     store(names) {
       save(names);
     },

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
@@ -38,6 +39,7 @@ EM_JS(void, kinetra_js_printed, (const void* bytes, int length), {
 });
 EM_JS(void, kinetra_js_page, (int serial, int pageId), { Module.kinetraLive.page(serial, pageId); });
 EM_JS(void, kinetra_js_closed, (), { Module.kinetraLive.closed(); });
+EM_JS(void, kinetra_js_log, (const char* line), { Module.kinetraLive.log(UTF8ToString(line)); });
 EM_JS(void, kinetra_js_store, (const char* names), {
     Module.kinetraLive.store(UTF8ToString(names));
 });
@@ -220,7 +222,13 @@ void WebHost::Input(std::function<void()> handler) {
     handler();
 }
 
+void WebHost::StartPause(std::uint32_t ms) {
+    pause_.Start(Now(), ms);
+    kinetra_js_log(("pause " + std::to_string(ms)).c_str());
+}
+
 void WebHost::EndPause() {
+    kinetra_js_log("pause over");
     pause_.End([this] {
         Deliver([this] { dispatch_.Events().PauseTimerTimer(); });
         // A tick that came due during the pause was held back, not lost.

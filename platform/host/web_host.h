@@ -78,7 +78,7 @@ class WebHost : public Host {
     sound::SoundOutput& Sound() override { return sound_; }
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(Now()); }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
-    void StartPause(std::uint32_t ms) override { pause_.Start(Now(), ms); }
+    void StartPause(std::uint32_t ms) override;
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     gfx::Canvas& BeginPrint() override { return printJob_.Begin(); }
     void EndPrint() override { printJob_.End(); }

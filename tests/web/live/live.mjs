@@ -2,8 +2,8 @@
 // the browser's own clock. Every wait is for a condition (a line of the page's log, a pixel,
 // the dialog), never for a fixed time. Each test has a browser context of its own, so its
 // IndexedDB starts empty, as on a computer that never saw the site.
-//   node live.mjs SITES_DIR   (SITES_DIR/commands, visits, fullsize, no-start-ini: published
-//   sites)
+//   node live.mjs SITES_DIR   (SITES_DIR/commands, visits, fullsize, memory-game, no-start-ini:
+//   published sites)
 import assert from "node:assert/strict";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import os from "node:os";
@@ -344,6 +344,43 @@ test("a write the browser's store refuses is reported as a failed write; the sto
   await clickAt(page, 130, 300);  // Weiter
   await waitForLog(page, (line) => /^stored .*stand\.txt/i.test(line), from);
   assert.equal(visitsIn(await storedInIndexedDb(page, "Stand.txt")), 3);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Whether a memory card shows its face (white) or its back (blue), by a pixel near its corner.
+const cardSide = (page, x, y) => pixelAt(page, x, y).then((rgb) => {
+  const [r, g, b] = [rgb >> 16, (rgb >> 8) & 255, rgb & 255];
+  if (r > 240 && g > 240 && b > 240) return "face";
+  return b > r + 60 ? "back" : `neither (${rgb.toString(16)})`;
+});
+
+async function waitForCard(page, x, y, side) {
+  await page.waitForFunction((px, py, want) => {
+    const [r, g, b] = document.getElementById("kinetra").getContext("2d").getImageData(px, py, 1, 1).data;
+    return want === "face" ? r > 240 && g > 240 && b > 240 : b > r + 60;
+  }, { timeout: 20000 }, x, y, side);
+}
+
+test("an unequal pair of memory cards stays a second of real time; a click meanwhile waits for its end", async () => {
+  // The seed deals C E / G E / C G by columns; the corner spots of cards 1, 2 and 4.
+  const { context, page, problems } = await openLesson("memory-game", { query: "?seed=1" });
+  await waitForLog(page, (line) => line === "page 1 1");
+  const [card1, card2, card4] = [[30, 40], [150, 40], [30, 160]];
+  await clickAt(page, 80, 90);
+  await waitForCard(page, ...card1, "face");
+  await clickAt(page, 200, 90);
+  await waitForLog(page, (line) => /^pause \d+$/.test(line));
+  assert.equal(await cardSide(page, ...card2), "face");
+  await clickAt(page, 80, 210);
+  // Unless the second is over already, the click waits: card 4 still shows its back.
+  const [over, side] = await Promise.all([
+    page.evaluate(() => window.kinetraLive.log.includes("pause over")), cardSide(page, ...card4)]);
+  if (!over) assert.equal(side, "back");
+  await waitForLog(page, (line) => line === "pause over");
+  await waitForCard(page, ...card4, "face");
+  assert.equal(await cardSide(page, ...card1), "back");
+  assert.equal(await cardSide(page, ...card2), "back");
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -10,6 +10,7 @@ trap 'rm -rf "$sites"' EXIT
 publish() { bash "$root/scripts/publish-web.sh" "$1" "$sites/$(basename "$1")" 2>/dev/null; }
 publish "$root/tests/lessons/commands"
 publish "$root/tests/lessons/no-start-ini"
+publish "$root/tests/lessons/memory-game"
 publish "$here/lessons/visits"
 publish "$here/lessons/fullsize"
 node --test-reporter=spec "$here/live.mjs" "$sites"

@@ -434,13 +434,17 @@ async function kinetraStartLive(player) {
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   const ours = (event) => !modal() && !closed() && !controls.contains(event.target) &&
     !ended.contains(event.target);
+  // A key pressed while the dialog was up (Enter on its OK button) is the dialog's: its
+  // release does not reach the lesson.
+  const dialogKeys = new Set();
   window.addEventListener("keydown", (event) => {
+    if (modal()) dialogKeys.add(event.code);
     if (!ours(event)) return;
     const key = kinetraVirtualKey(event);
     if (kinetraKeptKeys.has(key) || (key === kinetraVkX && event.altKey)) event.preventDefault();
   });
   window.addEventListener("keyup", (event) => {
-    if (!ours(event)) return;
+    if (dialogKeys.delete(event.code) || !ours(event)) return;
     const key = kinetraVirtualKey(event);
     if (key === 0) return;
     event.preventDefault();

@@ -14,6 +14,7 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
+#include "platform/host/canvas_rows.h"
 #include "platform/host/window_scale.h"
 #include "platform/print/pdf_writer.h"
 
@@ -336,40 +337,19 @@ void WebHost::Present() {
     if (!started_) return;
     const int width = client_.Width();
     const int height = client_.Height();
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    bool whole = canvasResized_;
+    const bool whole = canvasResized_;
     if (canvasResized_) {
         canvasResized_ = false;
-        shown_.assign(pixels, 0);
-        rgba_.resize(pixels * 4);
         kinetra_js_canvas_size(width, height, width * scale_ / devicePixelRatio_,
                                height * scale_ / devicePixelRatio_);
     }
-    if (pixels == 0) return;
     // Only the band of rows that differ from what the canvas shows is sent: a highlighted
     // button costs a band of rows, not a frame.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
-    int first = -1;
-    int last = -1;
-    for (int y = 0; y < height; ++y) {
-        gfx::Pixel* seen = shown_.data() + static_cast<std::size_t>(y) * width;
-        const gfx::Pixel* row = client_.Row(y);
-        if (!whole && std::memcmp(seen, row, rowBytes) == 0) continue;
-        std::memcpy(seen, row, rowBytes);
-        std::uint8_t* out = rgba_.data() + static_cast<std::size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            const gfx::Pixel pixel = row[x];
-            out[4 * x] = static_cast<std::uint8_t>(pixel >> 16);
-            out[4 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-            out[4 * x + 2] = static_cast<std::uint8_t>(pixel);
-            out[4 * x + 3] = 0xFF;
-        }
-        if (first < 0) first = y;
-        last = y;
-    }
-    if (first < 0) return;
-    kinetra_js_put_rows(rgba_.data() + static_cast<std::size_t>(first) * width * 4, width, first,
-                        last - first + 1);
+    const RowBand band = TakeChangedRows(client_, shown_, rgba_, whole);
+    if (band.Count == 0) return;
+    kinetra_js_put_rows(
+        rgba_.data() + static_cast<std::size_t>(band.First) * width * kRgbaBytesPerPixel, width,
+        band.First, band.Count);
 }
 
 int WebHost::ToPage(double cssPixels) const {

@@ -1,12 +1,20 @@
 #include "platform/host/canvas_rows.h"
 
+#include <bit>
 #include <cstring>
 
 namespace kinetra {
 namespace {
 
 constexpr int kRgbaBytes = kRgbaBytesPerPixel;
-constexpr std::uint8_t kOpaque = 0xFF;
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+// The canvas' pixels are 0x00RRGGBB; a browser takes the bytes R, G, B, A, which a
+// little-endian word holds as 0xAABBGGRR.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint32_t RgbaWord(gfx::Pixel pixel) {
+    return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16) | kOpaque;
+}
 
 }  // namespace
 
@@ -15,9 +23,9 @@ RowBand TakeChangedRows(const gfx::Bitmap& client, std::vector<gfx::Pixel>& show
     const int width = client.Width();
     const int height = client.Height();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (whole || shown.size() != pixels || rgba.size() != pixels * kRgbaBytes) {
-        shown.assign(pixels, 0);
-        rgba.assign(pixels * kRgbaBytes, 0);
+    if (shown.size() != pixels || rgba.size() != pixels * kRgbaBytes) {
+        shown.resize(pixels);
+        rgba.resize(pixels * kRgbaBytes);
         whole = true;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
@@ -29,13 +37,9 @@ RowBand TakeChangedRows(const gfx::Bitmap& client, std::vector<gfx::Pixel>& show
         if (!whole && std::memcmp(seen, row, rowBytes) == 0) continue;
         std::memcpy(seen, row, rowBytes);
         std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * width * kRgbaBytes;
-        // The canvas' pixels are 0x00RRGGBB; a browser takes R, G, B, A bytes.
         for (int x = 0; x < width; ++x) {
-            const gfx::Pixel pixel = row[x];
-            out[kRgbaBytes * x] = static_cast<std::uint8_t>(pixel >> 16);
-            out[kRgbaBytes * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-            out[kRgbaBytes * x + 2] = static_cast<std::uint8_t>(pixel);
-            out[kRgbaBytes * x + 3] = kOpaque;
+            const std::uint32_t word = RgbaWord(row[x]);
+            std::memcpy(out + static_cast<std::size_t>(x) * kRgbaBytes, &word, sizeof word);
         }
         if (first < 0) first = y;
         last = y;

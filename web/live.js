@@ -225,10 +225,11 @@ async function kinetraStartLive(player) {
     inform(kinetraFill(texts.noStore, error && error.message ? error.message : String(error)), true);
   }
   if (storeWorks && navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-  // One save at a time: IDBFS compares the whole tree with the database on each.
-  let saving = Promise.resolve();
+  // One save at a time: IDBFS compares the whole tree with the database on each. Each save
+  // resolves to whether it worked.
+  let saving = Promise.resolve(true);
   const save = (names) => {
-    if (!storeWorks) return saving;
+    if (!storeWorks) return Promise.resolve(false);
     saving = saving.then(() => new Promise((resolve) => {
       const started = Date.now();
       FS.syncfs(false, (error) => {
@@ -240,7 +241,7 @@ async function kinetraStartLive(player) {
         } else {
           say(`stored ${names.trim().split("\n").join(" ")}`);
         }
-        resolve();
+        resolve(!error);
       });
     }));
     return saving;
@@ -250,6 +251,13 @@ async function kinetraStartLive(player) {
   const journalKey = `kinetra-journal:${location.pathname}:`;
   // The files changed since the last save that worked, kept where a closing page still can.
   const journal = () => {
+    try {
+      journalChanged();
+    } catch (error) {
+      say(`journal failed ${error.message}`);
+    }
+  };
+  const journalChanged = () => {
     let budget = kinetraJournalBudget;
     for (const [relative, path] of kinetraFilesBelow(FS, userFolder)) {
       if (FS.stat(path).mtime.getTime() < lastSaveStarted) continue;
@@ -269,6 +277,13 @@ async function kinetraStartLive(player) {
   };
   // What the last closing page kept goes into the store before the lesson reads it.
   const replayJournal = async () => {
+    try {
+      await replayJournalled();
+    } catch (error) {
+      say(`journal failed ${error.message}`);
+    }
+  };
+  const replayJournalled = async () => {
     const keys = [];
     for (let i = 0; i < localStorage.length; ++i)
       if (localStorage.key(i).startsWith(journalKey)) keys.push(localStorage.key(i));
@@ -286,8 +301,9 @@ async function kinetraStartLive(player) {
         }
       }
     }
-    await save(keys.map((k) => k.substring(journalKey.length)).join("\n") + "\n");
-    for (const key of keys) localStorage.removeItem(key);
+    // Kept until the store has them.
+    if (await save(keys.map((k) => k.substring(journalKey.length)).join("\n") + "\n"))
+      for (const key of keys) localStorage.removeItem(key);
   };
 
   // --- what the host calls --------------------------------------------------------------------

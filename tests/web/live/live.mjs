@@ -2,18 +2,20 @@
 // the browser's own clock. Every wait is for a condition (a line of the page's log, a pixel,
 // the dialog), never for a fixed time. Each test has a browser context of its own, so its
 // IndexedDB starts empty, as on a computer that never saw the site.
-//   node live.mjs SITES_DIR   (SITES_DIR/commands, visits, fullsize, memory-game, no-start-ini:
-//   published sites)
+//   node live.mjs SITES_DIR   (SITES_DIR/commands, visits, fullsize, memory-game,
+//   picture-button, no-start-ini: published sites; expected shots from tests/lessons)
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
 
 import { launchBrowser } from "../browser.mjs";
 import { serve } from "../static_server.mjs";
 
 const sites = process.argv[2] || process.env.KINETRA_LIVE_SITES;
+const lessonTests = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../lessons");
 const work = mkdtempSync(path.join(os.tmpdir(), "kinetra-live-"));
 let browser, server;
 
@@ -381,6 +383,57 @@ test("an unequal pair of memory cards stays a second of real time; a click meanw
   await waitForCard(page, ...card4, "face");
   assert.equal(await cardSide(page, ...card1), "back");
   assert.equal(await cardSide(page, ...card2), "back");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Waits until the canvas shows what the lesson test's expected shot holds (each channel within
+// one level, as the web's shots are compared); on a timeout, fails with what differs.
+async function waitForShot(page, lesson, shot) {
+  const png = readFileSync(path.join(lessonTests, lesson, `expected-${shot}.png`)).toString("base64");
+  const differences = (data) => (async () => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = document.getElementById("kinetra");
+    if (canvas.width !== image.width || canvas.height !== image.height)
+      return `the canvas is ${canvas.width}x${canvas.height}, the shot ${image.width}x${image.height}`;
+    const scratch = document.createElement("canvas");
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const have = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let i = 0; i < want.length; i += 4)
+      if ([0, 1, 2].some((c) => Math.abs(want[i + c] - have[i + c]) > 1)) ++count;
+    return count === 0 ? 0 : `${count} pixels differ`;
+  })();
+  try {
+    await page.waitForFunction(async (f, data) => (await eval(f)(data)) === 0, { timeout: 20000 },
+      differences.toString(), png);
+  } catch {
+    assert.equal(await page.evaluate(async (f, data) => eval(f)(data), differences.toString(), png), 0,
+      `${lesson} ${shot}`);
+  }
+}
+
+test("a picture button under the real mouse: the canvas shows what the desktop's window shows", async () => {
+  const { context, page, problems } = await openLesson("picture-button");
+  await waitForLog(page, (line) => line === "page 1 1");
+  const [x, y] = await pointOf(page, 95, 62);
+  await page.mouse.move(x, y);
+  await waitForShot(page, "picture-button", "1-normal");
+  // The middle button does not press it; the main one does, and letting go opens page 2.
+  await page.mouse.down({ button: "middle" });
+  await waitForShot(page, "picture-button", "2-middle-held");
+  await page.mouse.up({ button: "middle" });
+  await page.mouse.down();
+  await waitForShot(page, "picture-button", "3-held");
+  await page.mouse.up();
+  await waitForLog(page, (line) => line === "page 1 2");
+  await waitForShot(page, "picture-button", "4-page2");
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -11,6 +11,7 @@ publish() { bash "$root/scripts/publish-web.sh" "$1" "$sites/$(basename "$1")" 2
 publish "$root/tests/lessons/commands"
 publish "$root/tests/lessons/no-start-ini"
 publish "$root/tests/lessons/memory-game"
+publish "$root/tests/lessons/picture-button"
 publish "$here/lessons/visits"
 publish "$here/lessons/fullsize"
 node --test-reporter=spec "$here/live.mjs" "$sites"

@@ -19,7 +19,8 @@ out=$root/build/web
 # The wasm memory is fixed at this maximum: a page's budget (128 MiB) and its share of the
 # picture cache (64 MiB) and fonts (32 MiB) fit with room for the engine.
 readonly wasm_memory_max=$((512 * 1024 * 1024))
-jobs=$(nproc)
+# KINETRA_JOBS caps the build's parallel jobs on a shared machine.
+jobs=${KINETRA_JOBS:-$(nproc)}
 
 # Debian's emscripten runs its JavaScript tools with node, whose modules Debian keeps here;
 # a node not built by Debian does not look there by itself.
@@ -228,7 +229,7 @@ site=$out/site
 rm -rf "$site.partial"
 mkdir -p "$site.partial/locale"
 cp "$out/tools/kinetra-web/kinetra-web.js" "$out/tools/kinetra-web/kinetra-web.wasm" \
-    web/index.html web/loader.js web/play.js "$site.partial/"
+    web/index.html web/loader.js web/play.js web/live.js web/live.css "$site.partial/"
 for catalog in "$out"/locale/*/LC_MESSAGES/kinetra.mo; do
     language=$(basename "$(dirname "$(dirname "$catalog")")")
     mkdir -p "$site.partial/locale/$language"

@@ -61,6 +61,11 @@ node --test tests/web/play_api_test.mjs tests/web/hostile_test.mjs || failed+=("
 # desktop's (needs the native kinetra-play that scripts/test.sh built before this stage).
 bash tests/web/sound/run.sh || failed+=("tests/web/sound")
 
+# The lesson live in the page: a few lessons clicked through in headless chromium with real
+# pointer and key events on real time; scores kept in IndexedDB across a reload, downloaded and
+# read back; printing, messages and the browser's language.
+bash tests/web/live/run.sh || failed+=("(the live page: tests/web/live)")
+
 # The node program sees the environment of its process, as the native one does (emscripten's
 # own is fixed): a German locale makes its usage messages German.
 said=$(LANG=de_DE.UTF-8 tests/lessons/web_play.sh --no-such-option 2>&1 >/dev/null | head -n 1 ||

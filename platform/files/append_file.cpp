@@ -109,6 +109,7 @@ void AppendLines(std::string_view name, std::string_view text, AppendPlace place
         errno = reason;
         files::RaiseSystemFileError(files::kWritten, name);
     }
+    NotifyWritten(name);
 }
 
 }  // namespace kinetra

@@ -164,6 +164,7 @@ int CreateTempFile(int folderFd, std::string& entry) {
 }
 
 std::atomic<bool> diskFull{false};
+std::atomic<WriteObserver> writeObserver{nullptr};
 
 }  // namespace
 
@@ -231,6 +232,15 @@ void WriteFileAtomic(std::string_view name, std::string_view bytes) {
         errno = reason;
         files::RaiseSystemFileError(files::kWritten, name);
     }
+    NotifyWritten(name);
+}
+
+void ObserveWrites(WriteObserver observer) {
+    writeObserver.store(observer);
+}
+
+void NotifyWritten(std::string_view name) {
+    if (const WriteObserver observer = writeObserver.load()) observer(name);
 }
 
 void SimulateFullDisk(bool full) {

@@ -63,6 +63,13 @@ void ClearLessonRoot();
 // removed first.
 void WriteFileAtomic(std::string_view name, std::string_view bytes);
 
+// Called with the name of every lesson file written or appended to, once the write has
+// succeeded; null stops it. For a host that keeps written files elsewhere as well (the
+// browser's store behind the page's memory file system). One observer, on the writing thread.
+using WriteObserver = void (*)(std::string_view name);
+void ObserveWrites(WriteObserver observer);
+void NotifyWritten(std::string_view name);
+
 // For tests: while full is true, every write fails as on a full disk (ENOSPC) once its
 // temporary file is made, so that a test needs no full file system to see the error.
 void SimulateFullDisk(bool full);

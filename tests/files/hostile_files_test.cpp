@@ -10,8 +10,11 @@
 
 #include <filesystem>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "platform/error.h"
+#include "platform/files/append_file.h"
 #include "platform/files/file_layer.h"
 #include "tests/support/temp_dir.h"
 
@@ -136,6 +139,31 @@ TEST(WriteFileAtomic, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(TempDir::Read(file), kVictim);
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"scores.txt"}));
     EXPECT_EQ(WriteError(file), "");
+}
+
+std::vector<std::string> observedWrites;
+
+void ObserveWrite(std::string_view name) {
+    observedWrites.emplace_back(name);
+}
+
+// A host that keeps written files elsewhere as well learns of each write that succeeded, and
+// of no write that failed: that file is as it was.
+TEST(ObserveWrites, SeesTheWritesThatSucceededOnly) {
+    TempDir dir;
+    const std::string scores = dir.Write("scores.txt", kVictim);
+    const std::string record = dir / "record.jsonl";
+    observedWrites.clear();
+    ObserveWrites(&ObserveWrite);
+    EXPECT_EQ(WriteError(scores), "");
+    AppendLines(record, "{}\n", AppendPlace::GivenPath, Rotation{1000, 2});
+    SimulateFullDisk(true);
+    EXPECT_NE(WriteError(scores), "");
+    EXPECT_THROW(AppendLines(record, "{}\n", AppendPlace::GivenPath, Rotation{1000, 2}), Error);
+    SimulateFullDisk(false);
+    ObserveWrites(nullptr);
+    EXPECT_EQ(WriteError(scores), "");
+    EXPECT_EQ(observedWrites, (std::vector<std::string>{scores, record}));
 }
 
 TEST(LineReader, RefusesDevicesPipesAndFoldersWithoutWaiting) {

@@ -52,6 +52,31 @@ test("a print in the page is an A4 sheet at 300 DPI among the shots, and runs re
   assert.notEqual(second.lessonDir, first.lessonDir);
 });
 
+test("a variable file the lesson wrote in the page is read again on the way back", async () => {
+  // Stand.txt is written when page 1 is left (its visit count up by one) and read again when
+  // page 1 is built anew: a file the page's file system would not give back is an error line.
+  const lesson = path.join(work, "visits");
+  cpSync(path.join(root, "tests/lessons/window"), lesson, { recursive: true });
+  const script = readFileSync(path.join(lesson, "Fenster.txt"), "latin1")
+    .replace('<OPEN PAGE="2">', '<OPEN PAGE="2">')
+    .replace('TEXT="Beenden\\0">', 'TEXT="Beenden\\0">\r\n  <TXTBTTN ID="13" X="300" Y="280" WIDTH="170" HEIGHT="40" TEXT="Zur\xfcck\\0">')
+    .replace("<STOPAPP>", "<STOPAPP>\r\n</RUN>\r\n</SUB>\r\n<SUB ID=\"13\">\r\n<RUN>\r\n  <OPEN PAGE=\"1\">");
+  writeFileSync(path.join(lesson, "Fenster.txt"), script, "latin1");
+  const site = path.join(work, "visits-site");
+  assert.equal(publish(lesson, site).status, 0);
+  const visits = await openSite(site);
+  try {
+    const result = await visits.page.evaluate(
+      () => window.kinetra.play("click 130 300\nclick 385 300\nclick 130 300\n", { seed: 1 }));
+    assert.equal(result.status, 0, result.notes);
+    assert.deepEqual(result.log.match(/^\d+ page \d+ \d+$/gm).map((l) => l.split(" ").pop()),
+      ["1", "2", "1", "2"]);
+    assert.doesNotMatch(result.log, / error /);
+  } finally {
+    await visits.close();
+  }
+});
+
 test("bad action lines and options are refused as kinetra-play refuses them", async () => {
   const cases = [
     { actions: "wait 10\njump 1 2\n", status: 2, notes: /action line 2: unknown action 'jump'/ },

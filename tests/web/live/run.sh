@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The lesson live in headless chromium, clicked through with real DOM events on real time
+# (live.mjs). Publishes its lessons with scripts/publish-web.sh from the page player that
+# scripts/build-web.sh built, into a scratch folder that is removed at the end.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+sites=$(mktemp -d "${TMPDIR:-/tmp}/kinetra-live-sites.XXXXXX")
+trap 'rm -rf "$sites"' EXIT
+publish() { bash "$root/scripts/publish-web.sh" "$1" "$sites/$(basename "$1")" 2>/dev/null; }
+publish "$root/tests/lessons/commands"
+publish "$root/tests/lessons/no-start-ini"
+publish "$root/tests/lessons/memory-game"
+publish "$root/tests/lessons/picture-button"
+publish "$here/lessons/visits"
+publish "$here/lessons/fullsize"
+node --test-reporter=spec "$here/live.mjs" "$sites"

@@ -317,7 +317,9 @@ async function kinetraStartLive(player) {
       say(`canvas ${width}x${height}`);
     },
     putRows(rgba, width, first, count) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, count), 0, first);
+      // A view on the player's memory, not a copy: the canvas copies the pixels itself.
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, count), 0, first);
     },
     cursor(shape) {
       canvas.style.cursor = kinetraCursors[shape] || "default";

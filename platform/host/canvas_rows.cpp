@@ -16,6 +16,22 @@ constexpr std::uint32_t RgbaWord(gfx::Pixel pixel) {
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16) | kOpaque;
 }
 
+// A row compared a 64-bit word at a time: the web's C library compares byte by byte, which
+// for every row of a 1920 x 1080 window after every event costs more than the event itself.
+bool SameRow(const gfx::Pixel* a, const gfx::Pixel* b, int width) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
+    const auto* left = reinterpret_cast<const unsigned char*>(a);
+    const auto* right = reinterpret_cast<const unsigned char*>(b);
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= bytes; i += sizeof(std::uint64_t)) {
+        std::uint64_t x, y;
+        std::memcpy(&x, left + i, sizeof x);
+        std::memcpy(&y, right + i, sizeof y);
+        if (x != y) return false;
+    }
+    return std::memcmp(left + i, right + i, bytes - i) == 0;
+}
+
 }  // namespace
 
 RowBand TakeChangedRows(const gfx::Bitmap& client, std::vector<gfx::Pixel>& shown,
@@ -34,7 +50,7 @@ RowBand TakeChangedRows(const gfx::Bitmap& client, std::vector<gfx::Pixel>& show
     for (int y = 0; y < height; ++y) {
         gfx::Pixel* seen = shown.data() + static_cast<std::size_t>(y) * width;
         const gfx::Pixel* row = client.Row(y);
-        if (!whole && std::memcmp(seen, row, rowBytes) == 0) continue;
+        if (!whole && SameRow(seen, row, width)) continue;
         std::memcpy(seen, row, rowBytes);
         std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * width * kRgbaBytes;
         for (int x = 0; x < width; ++x) {

@@ -29,8 +29,37 @@ function kinetraMakeFolders(FS, path) {
   }
 }
 
+// Audio files the player's own decoder (libsndfile: WAV, AIFF, AU, ...) cannot read, by their
+// first bytes: Ogg (Vorbis, Opus), FLAC, MP3, MPEG-4 audio.
+function kinetraCompressedAudio(bytes) {
+  const text = (at, length) => String.fromCharCode(...bytes.subarray(at, at + length));
+  return text(0, 4) === "OggS" || text(0, 4) === "fLaC" || text(0, 3) === "ID3" ||
+    (bytes[0] === 0xff && (bytes[1] & 0xe0) === 0xe0) || text(4, 4) === "ftyp";
+}
+
+// A decoded file takes 8 bytes a frame (two channels of floats at 44.1 kHz): one decoding to
+// more than this (about three minutes) is left as it is, which the player then refuses.
+const kinetraDecodedMaxBytes = 64 * 1024 * 1024;
+
+// The lesson's compressed audio files decoded by the browser into WAV files under their own
+// names, so that the media player opens them as it opens a WAV file (it tells the kind of a
+// file by its content). Without the page's audio, or where the browser cannot decode a file,
+// the file stays as it is.
+async function kinetraDecodeAudio(files) {
+  const audio = globalThis.kinetraAudio;
+  if (!audio || !audio.decodeToWav) return;
+  await Promise.all(files.map(async (entry) => {
+    if (!kinetraCompressedAudio(entry[1])) return;
+    const wav = await audio.decodeToWav(entry[1].buffer.slice(entry[1].byteOffset,
+      entry[1].byteOffset + entry[1].byteLength));
+    if (wav && wav.byteLength <= kinetraDecodedMaxBytes) entry[1] = new Uint8Array(wav);
+    else console.warn(`kinetra: ${entry[0]} is left as it is: the browser did not decode it`);
+  }));
+}
+
 // Resolves to { module, lessonDir, manifest } once the player runs with the lesson in place.
-async function kinetraLoad() {
+// options.decodeAudio: the lesson's compressed audio files decoded by the browser first.
+async function kinetraLoad(options = {}) {
   const manifest = JSON.parse(
     new TextDecoder().decode(await kinetraFetch("manifest.json", "the manifest")));
   const lessonDir = `${kinetraPaths.lessons}/${manifest.lesson}`;
@@ -45,6 +74,7 @@ async function kinetraLoad() {
     ...fetchAll(manifest.catalogs, (lang) => `locale/${lang}/kinetra.mo`,
       (lang) => `${kinetraPaths.locale}/${lang}/LC_MESSAGES/kinetra.mo`),
   ]);
+  if (options.decodeAudio) await kinetraDecodeAudio(files);
   const module = await KinetraPlayer({
     canvas: document.getElementById("kinetra"),
     preRun: [(m) => {

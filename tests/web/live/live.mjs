@@ -510,3 +510,13 @@ test("?seed must be a whole number", async () => {
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test("an Ogg file, which the player's own decoder does not read, plays as the browser decodes it", async () => {
+  // The page runs PLAYWAVE of Klang.ogg, then opens page 2: a file the player refused would be
+  // the run's error, and page 2 would not open.
+  const { context, page, problems } = await openLesson("ogg");
+  const at = await waitForLog(page, (line) => line === "page 1 2" || line.startsWith("error "));
+  assert.equal((await page.evaluate(() => window.kinetraLive.log))[at], "page 1 2");
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -14,4 +14,9 @@ publish "$root/tests/lessons/memory-game"
 publish "$root/tests/lessons/picture-button"
 publish "$here/lessons/visits"
 publish "$here/lessons/fullsize"
+# An Ogg Vorbis file, made here rather than kept as a binary in the repository.
+ogg=$sites/ogg-lesson
+cp -r "$here/lessons/ogg" "$ogg"
+sox -n -t ogg "$ogg/Klang.ogg" synth 0.5 sine 440 vol 0.5 2>/dev/null
+bash "$root/scripts/publish-web.sh" "$ogg" "$sites/ogg" 2>/dev/null
 node --test-reporter=spec "$here/live.mjs" "$sites"

@@ -215,7 +215,6 @@ async function kinetraStartLive(player) {
   });
 
   // --- the student's store ------------------------------------------------------------------
-  const userFolder = `${kinetraPaths.userData}/kinetra/${manifest.lesson}`;
   let storeWorks = true;
   try {
     FS.mount(module.IDBFS, {}, kinetraPaths.userData);
@@ -224,6 +223,11 @@ async function kinetraStartLive(player) {
     storeWorks = false;
     inform(kinetraFill(texts.noStore, error && error.message ? error.message : String(error)), true);
   }
+  // The folder of this lesson's files in the store, as the player keys it by the lesson's
+  // folder (which lies in a folder of the page's address): only this lesson's files are
+  // downloaded, read back and journalled, whatever else of the site the store holds.
+  const userFolder = module.UTF8ToString(
+    module.ccall("kinetra_live_user_folder", "number", ["string"], [lessonDir]));
   if (storeWorks && navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
   // One save at a time: IDBFS compares the whole tree with the database on each. Each save
   // resolves to whether it worked.

@@ -57,12 +57,22 @@ async function kinetraDecodeAudio(files) {
   }));
 }
 
+// The folder of the page's address as a folder name. The lesson lies in it, so that the
+// student's files, kept by the lesson folder's path, are the lesson's at this address: two
+// lessons of one name published at two addresses of one site keep their own scores.
+function kinetraSiteKey(pathname) {
+  const folder = pathname.substring(0, pathname.lastIndexOf("/") + 1);
+  let hash = 0x811c9dc5;  // FNV-1a, 32 bits
+  for (const byte of new TextEncoder().encode(folder)) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return "at-" + hash.toString(16).padStart(8, "0");
+}
+
 // Resolves to { module, lessonDir, manifest } once the player runs with the lesson in place.
 // options.decodeAudio: the lesson's compressed audio files decoded by the browser first.
 async function kinetraLoad(options = {}) {
   const manifest = JSON.parse(
     new TextDecoder().decode(await kinetraFetch("manifest.json", "the manifest")));
-  const lessonDir = `${kinetraPaths.lessons}/${manifest.lesson}`;
+  const lessonDir = `${kinetraPaths.lessons}/${kinetraSiteKey(location.pathname)}/${manifest.lesson}`;
   const files = [];
   const fetchAll = (list, urlOf, pathOf) =>
     list.map(async (name) => files.push([pathOf(name), await kinetraFetch(urlOf(name), "file")]));

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/main_form.h"
 #include "platform/files/encoding.h"
+#include "platform/files/lesson_folders.h"
 #include "platform/host/web_host.h"
 #include "platform/language/user_language.h"
 #include "platform/record/practice_file.h"
@@ -130,6 +132,19 @@ EMSCRIPTEN_KEEPALIVE int kinetra_live_start(const char* lessonDir, const char* s
         return kFailed;
     }
     return kStarted;
+}
+
+// The folder where the student's files of the lesson in lessonDir are kept (made when
+// missing), as the file layer will place them once the lesson runs.
+EMSCRIPTEN_KEEPALIVE const char* kinetra_live_user_folder(const char* lessonDir) {
+    static std::string folder;
+    ::umask(kUsualUmask);
+    kinetra::files::SetLessonFolders(kinetra::files::RealPath(lessonDir).value_or(lessonDir));
+    folder = kinetra::files::UserDataFolder();
+    kinetra::files::ClearLessonFolders();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    return folder.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kinetra_live_failure() {

@@ -30,8 +30,8 @@ after(async () => {
 });
 
 // A page of its own in a fresh context; alert(), confirm() and the like fail the test.
-async function openLesson(site, { language = "de-DE", query = "", viewport = {} } = {}) {
-  const context = await browser.createBrowserContext();
+async function openLesson(site, { language = "de-DE", query = "", viewport = {}, context: given } = {}) {
+  const context = given ?? await browser.createBrowserContext();
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
@@ -110,7 +110,7 @@ async function downloadScores(page) {
 }
 
 function storedFile(files, name) {
-  const found = Object.keys(files).filter((path) => path.toLowerCase().endsWith(`/${name.toLowerCase()}`));
+  const found = Object.keys(files).filter((path) => `/${path.toLowerCase()}`.endsWith(`/${name.toLowerCase()}`));
   assert.equal(found.length, 1, `one ${name} among ${Object.keys(files).join(", ")}`);
   return files[found[0]];
 }
@@ -246,6 +246,28 @@ test("scores move to another computer: downloaded in one browser, read back in a
   assert.equal(visitsIn(storedFile((await downloadScores(second.page)).files, "Stand.txt")), 4);
   assert.deepEqual([...first.problems, ...second.problems], []);
   await second.context.close();
+});
+
+test("a lesson of the same name at another address of the site keeps scores of its own", async () => {
+  const first = await openLesson("visits");
+  await waitForLog(first.page, (line) => line === "page 1 1");
+  let from = await logLength(first.page);
+  await clickAt(first.page, 130, 300);  // Weiter
+  from = await waitForLog(first.page, (line) => line === "page 1 2", from);
+  await clickAt(first.page, 130, 300);  // Zurueck: the second visit
+  from = await waitForLog(first.page, (line) => line === "page 1 1", from);
+  await clickAt(first.page, 130, 300);
+  await waitForLog(first.page, (line) => /^stored .*stand\.txt/i.test(line), from);
+  assert.equal(visitsIn(storedFile((await downloadScores(first.page)).files, "Stand.txt")), 2);
+  // The same browser, so the same store: the lesson published at another address starts
+  // afresh, and its download holds its own file only.
+  const second = await openLesson("elsewhere/visits", { context: first.context });
+  await waitForLog(second.page, (line) => line === "page 1 1");
+  await clickAt(second.page, 130, 300);
+  await waitForLog(second.page, (line) => /^stored .*stand\.txt/i.test(line));
+  assert.equal(visitsIn(storedFile((await downloadScores(second.page)).files, "Stand.txt")), 1);
+  assert.deepEqual([...first.problems, ...second.problems], []);
+  await first.context.close();
 });
 
 test("a scores file that is not one, or names a place outside the lesson, is refused and changes nothing", async () => {

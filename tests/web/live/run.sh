@@ -13,6 +13,9 @@ publish "$root/tests/lessons/no-start-ini"
 publish "$root/tests/lessons/memory-game"
 publish "$root/tests/lessons/picture-button"
 publish "$here/lessons/visits"
+# The same lesson at another address of the site.
+mkdir -p "$sites/elsewhere"
+bash "$root/scripts/publish-web.sh" "$here/lessons/visits" "$sites/elsewhere/visits" 2>/dev/null
 publish "$here/lessons/fullsize"
 # An Ogg Vorbis file, made here rather than kept as a binary in the repository.
 ogg=$sites/ogg-lesson

@@ -10,6 +10,9 @@ set(KINETRA_WEB_FONT_MAP "" CACHE FILEPATH "The fonts' name-to-file map the web 
 # The engine reports errors by exceptions, which emscripten only catches when asked to.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Pixel loops (fills, copies, the canvas' RGBA rows) four pixels at a time: every browser of
+# the last years runs wasm SIMD. Integer lanes give the same pixels as the scalar code.
+add_compile_options(-msimd128)
 
 # kinetra_web_library(TARGET FILE [INCLUDE_SUFFIX] [DEPS ...]): FILE from one of the prefixes
 # as an imported target.

@@ -6,7 +6,12 @@ import { pathToFileURL } from "node:url";
 const fromWeb = createRequire(new URL("../../web/package.json", import.meta.url));
 const { default: puppeteer } = await import(pathToFileURL(fromWeb.resolve("puppeteer-core")).href);
 
+// KINETRA_BROWSER=firefox tries Debian's Firefox ESR instead (firefox-esr, not installed by
+// the set-up script: the tests' browser is chromium).
 export function launchBrowser() {
+  if (process.env.KINETRA_BROWSER === "firefox") {
+    return puppeteer.launch({ browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true });
+  }
   return puppeteer.launch({
     executablePath: process.env.KINETRA_CHROMIUM || "/usr/bin/chromium",
     headless: true,

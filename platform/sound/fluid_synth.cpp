@@ -55,13 +55,11 @@ class FluidSynth : public Synth {
     FluidSynth& operator=(const FluidSynth&) = delete;
 
     void Apply(std::uint32_t message) override {
-        const int status = static_cast<int>(message & 0xFF);
-        const int data1 = static_cast<int>((message >> 8) & 0xFF);
-        const int data2 = static_cast<int>((message >> 16) & 0xFF);
-        if (status < 0x80 || status >= 0xF0 || data1 > 127 || data2 > 127) return;
-        const int channel = status & 0x0F;
+        const std::optional<ChannelMessage> m = ChannelMessageOf(message);
+        if (!m) return;
+        const int channel = m->Channel, data1 = m->Data1, data2 = m->Data2;
         fluid_synth_t* s = synth_;
-        switch (status & 0xF0) {
+        switch (m->Kind) {
             case 0x80: fluid_synth_noteoff(s, channel, data1); break;
             case 0x90: fluid_synth_noteon(s, channel, data1, data2); break;
             case 0xA0: fluid_synth_key_pressure(s, channel, data1, data2); break;

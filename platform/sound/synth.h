@@ -7,11 +7,37 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace kinetra::sound {
+
+// A channel message as a synthesizer applies it: its kind (the status's high nibble, 0x80 to
+// 0xE0), its channel and data bytes.
+struct ChannelMessage {
+    int Kind = 0;
+    int Channel = 0;
+    int Data1 = 0;
+    int Data2 = 0;
+};
+
+// The packed short message (status in bits 0-7, data in 8-15 and 16-23) as a channel message;
+// nothing for one a synthesizer does not take (keys above 127, system messages, a status byte
+// below 128).
+inline std::optional<ChannelMessage> ChannelMessageOf(std::uint32_t message) {
+    constexpr int kFirstChannelStatus = 0x80;
+    constexpr int kFirstSystemStatus = 0xF0;
+    constexpr int kLargestDataByte = 127;
+    const int status = static_cast<int>(message & 0xFF);
+    const int data1 = static_cast<int>((message >> 8) & 0xFF);
+    const int data2 = static_cast<int>((message >> 16) & 0xFF);
+    if (status < kFirstChannelStatus || status >= kFirstSystemStatus || data1 > kLargestDataByte ||
+        data2 > kLargestDataByte)
+        return std::nullopt;
+    return ChannelMessage{status & 0xF0, status & 0x0F, data1, data2};
+}
 
 class Synth {
   public:

@@ -35,18 +35,15 @@ EM_JS(void, kinetra_fluid_render, (float* out, int frames), {
 class WorkletSynth : public Synth {
   public:
     void Apply(std::uint32_t message) override {
-        const int status = static_cast<int>(message & 0xFF);
-        const int data1 = static_cast<int>((message >> 8) & 0xFF);
-        const int data2 = static_cast<int>((message >> 16) & 0xFF);
-        if (status < 0x80 || status >= 0xF0 || data1 > 127 || data2 > 127) return;
-        const int channel = status & 0x0F;
-        // The status's high nibble, 8 to E, in order.
+        const std::optional<ChannelMessage> m = ChannelMessageOf(message);
+        if (!m) return;
+        // The kind's high nibble, 8 to E, in order.
         static constexpr Call kCalls[] = {
             Call::NoteOff,       Call::NoteOn,          Call::KeyPressure, Call::ControlChange,
             Call::ProgramChange, Call::ChannelPressure, Call::PitchBend};
-        const Call call = kCalls[(status >> 4) - 8];
-        const int value = call == Call::PitchBend ? (data1 | data2 << 7) : data2;
-        kinetra_fluid_call(static_cast<int>(call), channel, data1, value);
+        const Call call = kCalls[(m->Kind >> 4) - 8];
+        const int value = call == Call::PitchBend ? (m->Data1 | m->Data2 << 7) : m->Data2;
+        kinetra_fluid_call(static_cast<int>(call), m->Channel, m->Data1, value);
     }
     void Render(float* out, int frames) override { kinetra_fluid_render(out, frames); }
 };

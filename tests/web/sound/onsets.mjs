@@ -1,15 +1,14 @@
 // The browser side of tests/web/sound/run.sh, which serves SITE with a folder per lesson
 // holding the lesson's files and the desktop's render and log: replays each log through the
 // audio side in an OfflineAudioContext and compares the renders.
-import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { launchBrowser } from "../browser.mjs";
+import { serve } from "../static_server.mjs";
+
 const here = path.dirname(fileURLToPath(import.meta.url));
-const require = createRequire(path.join(here, "../../../web/package.json"));
-const puppeteer = require("puppeteer-core");
 
 const site = process.argv[2];
 const lessons = process.argv.slice(3).map((folder) => path.basename(folder));
@@ -86,56 +85,10 @@ function messagesOf(log, lesson) {
     return { messages, onsets: [...noteOns].sort((a, b) => a - b) };
 }
 
-function serve(root) {
-    const types = { ".js": "text/javascript", ".wasm": "application/wasm", ".html": "text/html" };
-    const server = http.createServer((request, response) => {
-        const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-        const file = path.join(root, name.endsWith("/") ? `${name}index.html` : name);
-        try {
-            const body = readFileSync(file);
-            response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-            response.end(body);
-        } catch {
-            response.writeHead(404);
-            response.end();
-        }
-    });
-    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
 // In the page: the audio side in an OfflineAudioContext, fed the messages before rendering.
 async function renderInPage({ messages, frames, decode }) {
     const context = new OfflineAudioContext(2, frames, 44100);
-    await context.audioWorklet.addModule("audio/libfluidsynth-2.3.0.js");
-    await context.audioWorklet.addModule("audio/kinetra-worklet.js");
-    const node = new AudioWorkletNode(context, "kinetra-audio", {
-        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
-    });
-    node.connect(context.destination);
-    const replies = [];
-    let wake = null;
-    node.port.onmessage = (event) => {
-        replies.push(event.data);
-        if (wake) wake();
-    };
-    // The first reply that meets the test; a failure of the audio side ends the render.
-    const until = async (test) => {
-        for (;;) {
-            const failed = replies.find((r) => r.type === "failed");
-            if (failed) throw new Error(failed.text);
-            const found = replies.find(test);
-            if (found) return found;
-            await new Promise((resolve) => (wake = resolve));
-        }
-    };
-    const reply = (type) => until((r) => r.type === type);
-    const fetched = async (url) => (await fetch(url)).arrayBuffer();
-    const wasm = await WebAssembly.compile(await fetched("audio/kinetra-audio-worklet.wasm"));
-    const soundFont = await fetched("audio/TimGM6mb.sf2");
-    node.port.postMessage({ type: "start", wasm, soundFont }, [soundFont]);
-    const ready = await reply("ready");
-    // The page time of frame 0 as heard: a stamp then sounds at its own time.
-    node.port.postMessage({ type: "clock", originNs: ready.latencyNs });
+    const { node, replies, until, fetched } = await kinetraTestWorklet(context);
     node.port.postMessage({ type: "event", kind: 2, stampNs: -1, message: 0 });
     for (const message of messages) {
         if (message.type === "open") {
@@ -222,12 +175,8 @@ const replays = lessons.map((lesson) => {
 });
 
 const server = await serve(site);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--disable-gpu"],
-});
+const url = server.url;
+const browser = await launchBrowser();
 let silent;
 let live;
 let missing;
@@ -235,6 +184,7 @@ try {
     const page = await browser.newPage();
     page.on("pageerror", (error) => console.error(`page: ${error}`));
     await page.goto(url);
+    await page.addScriptTag({ path: path.join(here, "worklet_node.js") });
     for (const ordering of orderings) {
         const messages = ordering.events.map(([kind, stampNs, message]) => ({ type: "event", kind, stampNs, message }));
         ordering.web = await page.evaluate(renderInPage, { messages, frames: orderingFrames });
@@ -278,7 +228,7 @@ try {
     });
 } finally {
     await browser.close();
-    server.close();
+    await server.close();
 }
 
 let failures = 0;

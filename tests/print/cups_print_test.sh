@@ -93,8 +93,14 @@ if ! wait_until server_up; then
     exit 1
 fi
 output=$work/out/job.pdf
-lpadmin -p kinetra-test -E -v "file://$output" -P "$source_dir/tests/print/file-printer.ppd" 2>"$work/lpadmin.err" &&
-    lpadmin -d kinetra-test 2>>"$work/lpadmin.err" ||
+# A scheduler that already answers lpstat may still refuse a connection for a moment while it
+# finishes starting (seen once in many runs on a busy machine); the queue is made again until
+# it takes, which changes nothing once it exists.
+make_queue() {
+    lpadmin -p kinetra-test -E -v "file://$output" -P "$source_dir/tests/print/file-printer.ppd" \
+        2>"$work/lpadmin.err" && lpadmin -d kinetra-test 2>>"$work/lpadmin.err"
+}
+wait_until make_queue ||
     { echo "FAIL: no queue"; cat "$work/lpadmin.err" "$work/log/error_log"; exit 1; }
 [ "$(lpstat -d)" = "system default destination: kinetra-test" ] &&
     pass "a private default destination on a file" || fail "lpstat -d: $(lpstat -d 2>&1)"

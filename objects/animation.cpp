@@ -59,16 +59,10 @@ void TAVIObject::PrepareTiles(const std::string& scriptDir, std::span<const Stri
         }
         held = Memory.Take(PageMemory::BitmapBytes(strip->Width(), strip->Height()), what);
     }
-    if (StripTiles::Smaller(*strip, cuts)) {
-        try {
-            tiles_.Make(*strip, cuts, Memory, what);
-            Sprite = nullptr;
-            stripMemory_ = {};
-            return;
-        } catch (const Error&) {
-            // No room for the tiles beside the strip: the animation draws from the strip.
-            tiles_.Clear();
-        }
+    if (tiles_.Keep(*strip, cuts, Memory, what)) {
+        Sprite = nullptr;
+        stripMemory_ = {};
+        return;
     }
     if (!Sprite) {
         Sprite = strip;

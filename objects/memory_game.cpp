@@ -115,16 +115,10 @@ void TMemoryObject::PrepareTiles(const std::string& scriptDir, std::span<const S
         held = Memory.Take(PageMemory::BitmapBytes(strip->Width(), strip->Height()), what);
         refused_ = false;
     }
-    if (StripTiles::Smaller(*strip, cuts)) {
-        try {
-            tiles_.Make(*strip, cuts, Memory, what);
-            PictureStrip = nullptr;
-            stripMemory_ = {};
-            return;
-        } catch (const Error&) {
-            // No room for the tiles beside the strip: the game draws from the strip it holds.
-            tiles_.Clear();
-        }
+    if (tiles_.Keep(*strip, cuts, Memory, what)) {
+        PictureStrip = nullptr;
+        stripMemory_ = {};
+        return;
     }
     if (!PictureStrip) {
         PictureStrip = strip;

@@ -115,20 +115,14 @@ void TPictureObject::ShowStrip(gfx::Canvas& canvas, const std::string& scriptDir
     const gfx::DrawnSize strip{picture->Width(), picture->Height()};
     const std::vector<StripCut> cuts = FrameCuts(strip, frames, box, stretch);
     const StripCut& shown = cuts[static_cast<std::size_t>(frameIndex)];
-    if (StripTiles::Smaller(*picture, cuts)) {
-        try {
-            tiles_.Make(*picture, cuts, Memory, Translated("Das Bild %1", {Name}));
-            tilesPath_ = path;
-            tilesVersion_ = version;
-            tilesStrip_ = strip;
-            tiles_.Draw(canvas, box, shown);
-            return;
-        } catch (const Error&) {
-            // No room for the frames: drawn out of the whole strip, which only the picture
-            // cache keeps.
-            tiles_.Clear();
-        }
+    if (tiles_.Keep(*picture, cuts, Memory, Translated("Das Bild %1", {Name}))) {
+        tilesPath_ = path;
+        tilesVersion_ = version;
+        tilesStrip_ = strip;
+        tiles_.Draw(canvas, box, shown);
+        return;
     }
+    // Drawn out of the whole strip, which only the picture cache keeps.
     CopyPicture(canvas, box, *picture, shown.Source, kind);
 }
 

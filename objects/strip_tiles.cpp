@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/error.h"
+
 namespace kinetra {
 namespace {
 
@@ -77,6 +79,19 @@ bool StripTiles::Smaller(const gfx::Bitmap& strip, std::span<const StripCut> cut
     });
     return shrinks &&
            TileBytes(strip, cuts) < PageMemory::BitmapBytes(strip.Width(), strip.Height());
+}
+
+bool StripTiles::Keep(const gfx::Bitmap& strip, std::span<const StripCut> cuts,
+                      const PageMemory& memory, const std::string& what) {
+    if (!Smaller(strip, cuts)) return false;
+    try {
+        Make(strip, cuts, memory, what);
+        return true;
+    } catch (const Error&) {
+        // No room for the tiles beside what the page holds: the whole strip it is.
+        Clear();
+        return false;
+    }
 }
 
 void StripTiles::Make(const gfx::Bitmap& strip, std::span<const StripCut> cuts,

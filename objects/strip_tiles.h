@@ -46,6 +46,10 @@ class StripTiles {
     // held.
     void Make(const gfx::Bitmap& strip, std::span<const StripCut> cuts, const PageMemory& memory,
               const std::string& what);
+    // Makes the tiles of cuts when they are worth it (Smaller) and fit beside what the page
+    // holds; false, holding nothing, when the element is to draw out of the whole strip.
+    bool Keep(const gfx::Bitmap& strip, std::span<const StripCut> cuts, const PageMemory& memory,
+              const std::string& what);
     bool HoldsAll(std::span<const StripCut> cuts) const;
     // Copies the tile of cut onto box (the box cut was made for) in the canvas's copy mode,
     // pixel for pixel what copying the cut out of the strip gives; false when no tile of cut

@@ -90,14 +90,6 @@ function kinetraFill(text, ...values) {
   return values.reduce((t, v, i) => t.split(`%${i + 1}`).join(String(v)), text);
 }
 
-function kinetraBase64(bytes) {
-  let text = "";
-  const chunk = 0x8000;
-  for (let i = 0; i < bytes.length; i += chunk)
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
-  return btoa(text);
-}
-
 function kinetraFromBase64(text) {
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
@@ -155,18 +147,6 @@ function kinetraRemoveTree(FS, path) {
     else FS.unlink(child);
   }
   FS.rmdir(path);
-}
-
-function kinetraFilesBelow(FS, folder, prefix = "") {
-  const found = [];
-  if (!FS.analyzePath(folder).exists) return found;
-  for (const name of FS.readdir(folder)) {
-    if (name === "." || name === "..") continue;
-    const path = `${folder}/${name}`;
-    if (FS.isDir(FS.stat(path).mode)) found.push(...kinetraFilesBelow(FS, path, `${prefix}${name}/`));
-    else found.push([`${prefix}${name}`, path]);
-  }
-  return found;
 }
 
 // Starts the lesson in the page. player: what kinetraLoad resolved to.

@@ -29,6 +29,27 @@ function kinetraMakeFolders(FS, path) {
   }
 }
 
+// Every file below folder as [its path relative to folder, its path]; none when it is missing.
+function kinetraFilesBelow(FS, folder, prefix = "") {
+  const found = [];
+  if (!FS.analyzePath(folder).exists) return found;
+  for (const name of FS.readdir(folder)) {
+    if (name === "." || name === "..") continue;
+    const path = `${folder}/${name}`;
+    if (FS.isDir(FS.stat(path).mode)) found.push(...kinetraFilesBelow(FS, path, `${prefix}${name}/`));
+    else found.push([`${prefix}${name}`, path]);
+  }
+  return found;
+}
+
+function kinetraBase64(bytes) {
+  let text = "";
+  const chunk = 0x8000;
+  for (let i = 0; i < bytes.length; i += chunk)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+  return btoa(text);
+}
+
 // Audio files the player's own decoder (libsndfile: WAV, AIFF, AU, ...) cannot read, by their
 // first bytes: Ogg (Vorbis, Opus), FLAC, MP3, MPEG-4 audio.
 function kinetraCompressedAudio(bytes) {
@@ -50,8 +71,8 @@ async function kinetraDecodeAudio(files) {
   if (!audio || !audio.decodeToWav) return;
   await Promise.all(files.map(async (entry) => {
     if (!kinetraCompressedAudio(entry[1])) return;
-    const wav = await audio.decodeToWav(entry[1].buffer.slice(entry[1].byteOffset,
-      entry[1].byteOffset + entry[1].byteLength));
+    // The fetched bytes fill their buffer; the decoder decodes a copy of it.
+    const wav = await audio.decodeToWav(entry[1].buffer);
     if (wav && wav.byteLength <= kinetraDecodedMaxBytes) entry[1] = new Uint8Array(wav);
     else console.warn(`kinetra: ${entry[0]} is left as it is: the browser did not decode it`);
   }));
@@ -68,7 +89,8 @@ function kinetraSiteKey(pathname) {
 }
 
 // Resolves to { module, lessonDir, manifest } once the player runs with the lesson in place.
-// options.decodeAudio: the lesson's compressed audio files decoded by the browser first.
+// options.audio: a promise of the page's audio script; once it is there (the files fetched
+// meanwhile), the lesson's compressed audio files are decoded by the browser first.
 async function kinetraLoad(options = {}) {
   const manifest = JSON.parse(
     new TextDecoder().decode(await kinetraFetch("manifest.json", "the manifest")));
@@ -84,7 +106,10 @@ async function kinetraLoad(options = {}) {
     ...fetchAll(manifest.catalogs, (lang) => `locale/${lang}/kinetra.mo`,
       (lang) => `${kinetraPaths.locale}/${lang}/LC_MESSAGES/kinetra.mo`),
   ]);
-  if (options.decodeAudio) await kinetraDecodeAudio(files);
+  if (options.audio) {
+    await options.audio;
+    await kinetraDecodeAudio(files);
+  }
   const module = await KinetraPlayer({
     canvas: document.getElementById("kinetra"),
     preRun: [(m) => {

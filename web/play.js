@@ -20,25 +20,6 @@ function kinetraCopyTree(FS, from, to) {
   }
 }
 
-function kinetraPngFiles(FS, folder, prefix = "") {
-  const found = [];
-  for (const name of FS.readdir(folder)) {
-    if (name === "." || name === "..") continue;
-    const path = `${folder}/${name}`;
-    if (FS.isDir(FS.stat(path).mode)) found.push(...kinetraPngFiles(FS, path, `${prefix}${name}/`));
-    else if (name.toLowerCase().endsWith(".png")) found.push([`${prefix}${name}`, path]);
-  }
-  return found;
-}
-
-function kinetraDataUrl(bytes) {
-  let text = "";
-  const chunk = 0x8000;
-  for (let i = 0; i < bytes.length; i += chunk)
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
-  return "data:image/png;base64," + btoa(text);
-}
-
 function kinetraScreen(screen) {
   if (screen === undefined) return [1024, 768];
   const [w, h] = Array.isArray(screen) ? screen : String(screen).split("x").map(Number);
@@ -67,8 +48,9 @@ function kinetraOfferPlay(player) {
     const log = module.UTF8ToString(module.ccall("kinetra_play_log", "number", [], []));
     const notes = module.UTF8ToString(module.ccall("kinetra_play_notes", "number", [], []));
     const shots = {};
-    if (FS.analyzePath(out).exists)
-      for (const [name, path] of kinetraPngFiles(FS, out)) shots[name] = kinetraDataUrl(FS.readFile(path));
+    for (const [name, path] of kinetraFilesBelow(FS, out))
+      if (name.toLowerCase().endsWith(".png"))
+        shots[name] = "data:image/png;base64," + kinetraBase64(FS.readFile(path));
     const memory = module.ccall("kinetra_memory_bytes", "number", [], []);
     return { log, shots, status, notes, memory, lessonDir: lesson };
   };

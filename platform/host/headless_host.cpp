@@ -18,7 +18,6 @@ const char* CursorName(Cursor cursor) {
 
 }  // namespace
 
-// A new main window has a client area of 403 x 294 pixels on black.
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
     : options_(std::move(options)),
       log_(log),
@@ -26,7 +25,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
       printed_(options_.OutDir),
       sound_([this] { return now_; }, [this](const std::string& line) { Log(line); },
              options_.ExecutableDir) {
-    SetClientSize(403, 294);
+    SetClientSize(kInitialClientWidth, kInitialClientHeight);
     if (!options_.WavFile.empty()) sound_.RenderTo(options_.WavFile, options_.Synthesizer);
 }
 

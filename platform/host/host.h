@@ -17,6 +17,13 @@ class Canvas;
 
 enum class Cursor { Arrow, Hand, Hourglass };
 
+// A new main window has a client area of this size, on black, on every host.
+inline constexpr int kInitialClientWidth = 403;
+inline constexpr int kInitialClientHeight = 294;
+// The longest a host lets the look-ahead read the script before the window's events come
+// first again.
+inline constexpr std::uint64_t kLookAheadSliceMs = 8;
+
 // The look-ahead's reading of the script, which the engine leaves to the host: the host runs
 // it on the window thread once the page is presented, a step at a time between events, so
 // that it never delays the page or an answer to the user.

@@ -18,13 +18,8 @@
 namespace kinetra {
 namespace {
 
-// A new main window has a client area of 403 x 294 pixels on black.
-constexpr int kInitialWidth = 403;
-constexpr int kInitialHeight = 294;
 // Drawing is presented at the latest after this long, even while events keep coming.
 constexpr std::uint64_t kFrameMs = 16;
-// The longest the look-ahead reads the script before the loop looks at its events again.
-constexpr std::uint64_t kLookAheadSliceMs = 8;
 
 ShiftState ShiftFromMod(std::uint16_t mod) {
     ShiftState shift;
@@ -114,7 +109,7 @@ SdlHost::SdlHost(SdlOptions options)
     if (SDL_GetDisplayDPI(0, nullptr, &displayDpi, nullptr) != 0) displayDpi = 0;
     scale_ = ChooseWindowScale(SDL_getenv("KINETRA_SCALE"), SDL_getenv("GDK_SCALE"), displayDpi);
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               ToScreen(kInitialWidth), ToScreen(kInitialHeight),
+                               ToScreen(kInitialClientWidth), ToScreen(kInitialClientHeight),
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (window_ == nullptr) {
         const std::string reason = SDL_GetError();
@@ -126,7 +121,7 @@ SdlHost::SdlHost(SdlOptions options)
     cursors_[static_cast<int>(Cursor::Hand)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     cursors_[static_cast<int>(Cursor::Hourglass)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_SetCursor(cursors_[static_cast<int>(Cursor::Arrow)]);
-    SetClientSize(kInitialWidth, kInitialHeight);
+    SetClientSize(kInitialClientWidth, kInitialClientHeight);
     sound_ = std::make_unique<sound::RealSound>();
 }
 
@@ -492,7 +487,7 @@ void SdlHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int 
 }
 
 SDL_Rect SdlHost::UsableBounds() const {
-    SDL_Rect usable{0, 0, kInitialWidth, kInitialHeight};
+    SDL_Rect usable{0, 0, kInitialClientWidth, kInitialClientHeight};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
     return usable;

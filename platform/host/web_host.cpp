@@ -49,12 +49,6 @@ EM_JS(void, kinetra_js_store, (const char* names), {
 namespace kinetra {
 namespace {
 
-// A new main window has a client area of 403 x 294 pixels on black.
-constexpr int kInitialWidth = 403;
-constexpr int kInitialHeight = 294;
-// The longest the look-ahead reads the script before the page's events come first again.
-constexpr std::uint64_t kLookAheadSliceMs = 8;
-
 // The one host of the page, for the callbacks that carry no object.
 WebHost* theHost = nullptr;
 // Names of the lesson's files written since they were last handed to the store, each once.
@@ -95,7 +89,7 @@ WebHost::WebHost(WebOptions options, sound::SoundOutput& sound, std::function<vo
     if (theHost != nullptr) throw Error("the page has a lesson already");
     theHost = this;
     ObserveWrites(&Written);
-    SetClientSize(kInitialWidth, kInitialHeight);
+    SetClientSize(kInitialClientWidth, kInitialClientHeight);
 }
 
 WebHost::~WebHost() {

@@ -24,8 +24,12 @@
 namespace {
 
 // The usual mask of a Linux session. Emscripten starts with every permission bit masked, so
-// each file the lesson writes would get no permissions and could not be read back.
+// each file a lesson writes would get no permissions and could not be read back: the mask is
+// set once as the module starts, for the live lesson and kinetra.play alike.
 constexpr mode_t kUsualUmask = 022;
+struct UsualFileMask {
+    UsualFileMask() { ::umask(kUsualUmask); }
+} usualFileMask;
 
 // What kinetra_live_start answers.
 constexpr int kStarted = 0;
@@ -102,7 +106,6 @@ EMSCRIPTEN_KEEPALIVE const char* kinetra_live_language() {
 EMSCRIPTEN_KEEPALIVE int kinetra_live_start(const char* lessonDir, const char* seed, int cssWidth,
                                             int cssHeight, double devicePixelRatio) {
     kinetra_live_language();
-    ::umask(kUsualUmask);
     if (lesson != nullptr) {
         failure = "the page plays a lesson already";
         return kFailed;
@@ -138,7 +141,6 @@ EMSCRIPTEN_KEEPALIVE int kinetra_live_start(const char* lessonDir, const char* s
 // missing), as the file layer will place them once the lesson runs.
 EMSCRIPTEN_KEEPALIVE const char* kinetra_live_user_folder(const char* lessonDir) {
     static std::string folder;
-    ::umask(kUsualUmask);
     kinetra::files::SetLessonFolders(kinetra::files::RealPath(lessonDir).value_or(lessonDir));
     folder = kinetra::files::UserDataFolder();
     kinetra::files::ClearLessonFolders();

@@ -2,7 +2,6 @@
 // virtual clock inside the page, on a lesson in the page's memory file system; the log, the
 // notes and the exit status are kept for the page's script to take.
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdint>
@@ -35,10 +34,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int kinetra_play(const char* lessonDir, const char* actions,
                                       const char* outDir, const char* seed, int screenWidth,
                                       int screenHeight, const char* lang) {
-    // Emscripten starts with every permission bit masked: a file the lesson writes could not
-    // be read back. The usual mask of a Linux session.
-    constexpr mode_t kUsualUmask = 022;
-    ::umask(kUsualUmask);
     lastLog.clear();
     lastNotes.clear();
     std::ostringstream log, notes;

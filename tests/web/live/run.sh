@@ -22,4 +22,4 @@ ogg=$sites/ogg-lesson
 cp -r "$here/lessons/ogg" "$ogg"
 sox -n -t ogg "$ogg/Klang.ogg" synth 0.5 sine 440 vol 0.5 2>/dev/null
 bash "$root/scripts/publish-web.sh" "$ogg" "$sites/ogg" 2>/dev/null
-node --test-reporter=spec "$here/live.mjs" "$sites"
+node "$here/live.mjs" "$sites"

@@ -1,8 +1,9 @@
 // What the browser page's host does with the window canvas after each event, natively (the
 // web build runs the same code as wasm): finding the rows that changed and turning them into
 // the RGBA bytes the page's <canvas> takes, on a 1920 x 1080 canvas.
-// BM_ChangedRowsNone: nothing changed (a pointer move that draws nothing).
+// BM_ChangedRowsNone: nothing drawn (a pointer move that draws nothing).
 // BM_ChangedRowsHighlight: a band of 40 rows changed (a text button's highlight).
+// BM_ChangedRowsRedrawnAsTheyWere: every row drawn again with the same pixels.
 // BM_ChangedRowsWholeFrame: every row, as after a page change or a resize.
 #include <benchmark/benchmark.h>
 
@@ -22,15 +23,14 @@ constexpr int kHighlightRows = 40;
 
 struct Canvas {
     gfx::Bitmap client{kWidth, kHeight};
-    std::vector<gfx::Pixel> shown;
-    std::vector<std::uint8_t> rgba;
-    Canvas() { TakeChangedRows(client, shown, rgba, true); }
+    RgbaWords shown;
+    Canvas() { TakeChangedRows(client, shown, true); }
 };
 
 void BM_ChangedRowsNone(benchmark::State& state) {
     Canvas canvas;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, canvas.rgba, false));
+        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, false));
 }
 BENCHMARK(BM_ChangedRowsNone)->Unit(benchmark::kMillisecond);
 
@@ -44,15 +44,26 @@ void BM_ChangedRowsHighlight(benchmark::State& state) {
             for (int x = 100; x < 400; ++x)
                 canvas.client.Row(y)[x] = colour;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, canvas.rgba, false));
+        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, false));
     }
 }
 BENCHMARK(BM_ChangedRowsHighlight)->Unit(benchmark::kMillisecond);
 
+void BM_ChangedRowsRedrawnAsTheyWere(benchmark::State& state) {
+    Canvas canvas;
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas.client.Fill(gfx::kWhite);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, false));
+    }
+}
+BENCHMARK(BM_ChangedRowsRedrawnAsTheyWere)->Unit(benchmark::kMillisecond);
+
 void BM_ChangedRowsWholeFrame(benchmark::State& state) {
     Canvas canvas;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, canvas.rgba, true));
+        benchmark::DoNotOptimize(TakeChangedRows(canvas.client, canvas.shown, true));
 }
 BENCHMARK(BM_ChangedRowsWholeFrame)->Unit(benchmark::kMillisecond);
 

@@ -33,6 +33,7 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       canvas_(std::move(other.canvas_)) {
     other.width_ = other.height_ = 0;
     if (canvas_) canvas_->target_ = this;
+    NoteAllWritten();
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
@@ -43,6 +44,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     canvas_ = std::move(other.canvas_);
     other.width_ = other.height_ = 0;
     if (canvas_) canvas_->target_ = this;
+    NoteAllWritten();
     return *this;
 }
 
@@ -55,6 +57,7 @@ Bitmap Bitmap::Unfilled(int width, int height) {
     bitmap.pixels_ = detail::AllocatePixels(CheckedArea(width, height));
     bitmap.width_ = width;
     bitmap.height_ = height;
+    bitmap.NoteAllWritten();
     return bitmap;
 }
 
@@ -80,10 +83,21 @@ void Bitmap::Resize(int width, int height) {
     pixels_ = std::move(resized);
     width_ = width;
     height_ = height;
+    NoteAllWritten();
 }
 
 void Bitmap::Fill(Color color) {
     std::fill(pixels_.get(), pixels_.get() + Area(), PixelFromColor(color));
+    NoteAllWritten();
+}
+
+RowBand Bitmap::TakeWrittenRows() {
+    const int first = std::max(writtenFirst_, 0);
+    const int end = std::min(writtenEnd_, height_);
+    writtenFirst_ = kNoneWritten;
+    writtenEnd_ = 0;
+    if (first >= end) return {};
+    return {first, end - first};
 }
 
 Color Bitmap::GetPixel(int x, int y) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A picture in memory: 32-bit pixels and the canvas that draws on them.
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/gfx/geometry.h"
@@ -33,6 +34,12 @@ using PixelStore = std::unique_ptr<Pixel[], PixelRelease>;
 PixelStore AllocatePixels(std::size_t count);
 
 }  // namespace detail
+
+// Rows First to First + Count - 1 of a bitmap.
+struct RowBand {
+    int First = 0;
+    int Count = 0;  // 0: none
+};
 
 class Bitmap {
   public:
@@ -69,19 +76,36 @@ class Bitmap {
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color color);
 
-    Pixel* Row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+    // A row handed out for writing counts as written.
+    Pixel* Row(int y) {
+        NoteWritten(y, y + 1);
+        return pixels_.get() + static_cast<std::size_t>(y) * width_;
+    }
     const Pixel* Row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+
+    // The band of rows that may have been written since the last call (every row after a
+    // fill, a resize or a move): what a window host must look at again, and no more.
+    RowBand TakeWrittenRows();
 
     // The bitmap's own canvas, at 96 DPI.
     kinetra::gfx::Canvas& Canvas();
 
   private:
     std::size_t Area() const { return static_cast<std::size_t>(width_) * height_; }
+    void NoteWritten(int first, int end) {
+        writtenFirst_ = first < writtenFirst_ ? first : writtenFirst_;
+        writtenEnd_ = end > writtenEnd_ ? end : writtenEnd_;
+    }
+    void NoteAllWritten() { NoteWritten(0, height_); }
 
     int width_ = 0;
     int height_ = 0;
     detail::PixelStore pixels_;
     std::unique_ptr<kinetra::gfx::Canvas> canvas_;
+    // Rows writtenFirst_ to writtenEnd_ - 1; none while writtenFirst_ >= writtenEnd_.
+    static constexpr int kNoneWritten = std::numeric_limits<int>::max();
+    int writtenFirst_ = kNoneWritten;
+    int writtenEnd_ = 0;
 };
 
 }  // namespace kinetra::gfx

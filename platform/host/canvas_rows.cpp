@@ -1,13 +1,18 @@
 #include "platform/host/canvas_rows.h"
 
 #include <bit>
-#include <cstring>
+#include <utility>
+
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace kinetra {
 namespace {
 
-constexpr int kRgbaBytes = kRgbaBytesPerPixel;
 constexpr std::uint32_t kOpaque = 0xFF000000;
+// Pixels compared at a time before the row is known to differ.
+constexpr int kBlock = 16;
 
 // The canvas' pixels are 0x00RRGGBB; a browser takes the bytes R, G, B, A, which a
 // little-endian word holds as 0xAABBGGRR.
@@ -16,47 +21,70 @@ constexpr std::uint32_t RgbaWord(gfx::Pixel pixel) {
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16) | kOpaque;
 }
 
-// A row compared a 64-bit word at a time: the web's C library compares byte by byte, which
-// for every row of a 1920 x 1080 window after every event costs more than the event itself.
-bool SameRow(const gfx::Pixel* a, const gfx::Pixel* b, int width) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
-    const auto* left = reinterpret_cast<const unsigned char*>(a);
-    const auto* right = reinterpret_cast<const unsigned char*>(b);
-    std::size_t i = 0;
-    for (; i + sizeof(std::uint64_t) <= bytes; i += sizeof(std::uint64_t)) {
-        std::uint64_t x, y;
-        std::memcpy(&x, left + i, sizeof x);
-        std::memcpy(&y, right + i, sizeof y);
-        if (x != y) return false;
+// Converts kBlock pixels into shown; whether any of them differed from it.
+inline bool ConvertBlock(const gfx::Pixel* row, std::uint32_t* shown, bool compare) {
+#ifdef __wasm_simd128__
+    // One byte shuffle a vector: B, G, R, X becomes R, G, B, X; X then set to opaque.
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(kOpaque));
+    v128_t differs = wasm_i32x4_splat(0);
+    for (int i = 0; i < kBlock; i += 4) {
+        const v128_t in = wasm_v128_load(row + i);
+        const v128_t word = wasm_v128_or(
+            wasm_i8x16_shuffle(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+            opaque);
+        if (compare)
+            differs = wasm_v128_or(differs, wasm_v128_xor(word, wasm_v128_load(shown + i)));
+        wasm_v128_store(shown + i, word);
     }
-    return std::memcmp(left + i, right + i, bytes - i) == 0;
+    return compare && wasm_v128_any_true(differs);
+#else
+    std::uint32_t differs = 0;
+    for (int i = 0; i < kBlock; ++i) {
+        const std::uint32_t word = RgbaWord(row[i]);
+        if (compare) differs |= word ^ shown[i];
+        shown[i] = word;
+    }
+    return differs != 0;
+#endif
+}
+
+// Converts a row into shown; whether it differed. Once a difference is found the rest is only
+// converted: a changed row's old pixels need not be read.
+bool ConvertRow(const gfx::Pixel* row, std::uint32_t* shown, int width) {
+    bool differs = false;
+    int x = 0;
+    for (; x + kBlock <= width && !differs; x += kBlock)
+        differs = ConvertBlock(row + x, shown + x, true);
+    for (; x + kBlock <= width; x += kBlock)
+        ConvertBlock(row + x, shown + x, false);
+    for (; x < width; ++x) {
+        const std::uint32_t word = RgbaWord(row[x]);
+        differs = differs || word != shown[x];
+        shown[x] = word;
+    }
+    return differs;
 }
 
 }  // namespace
 
-RowBand TakeChangedRows(const gfx::Bitmap& client, std::vector<gfx::Pixel>& shown,
-                        std::vector<std::uint8_t>& rgba, bool whole) {
+gfx::RowBand TakeChangedRows(gfx::Bitmap& client, RgbaWords& shown, bool whole) {
     const int width = client.Width();
     const int height = client.Height();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (shown.size() != pixels || rgba.size() != pixels * kRgbaBytes) {
-        shown.resize(pixels);
-        rgba.resize(pixels * kRgbaBytes);
+    const gfx::RowBand written = client.TakeWrittenRows();
+    if (shown.size() != pixels) {
+        shown.assign(pixels, 0);
         whole = true;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
+    const int from = whole ? 0 : written.First;
+    const int to = whole ? height : written.First + written.Count;
     int first = -1;
     int last = -1;
-    for (int y = 0; y < height; ++y) {
-        gfx::Pixel* seen = shown.data() + static_cast<std::size_t>(y) * width;
-        const gfx::Pixel* row = client.Row(y);
-        if (!whole && SameRow(seen, row, width)) continue;
-        std::memcpy(seen, row, rowBytes);
-        std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * width * kRgbaBytes;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t word = RgbaWord(row[x]);
-            std::memcpy(out + static_cast<std::size_t>(x) * kRgbaBytes, &word, sizeof word);
-        }
+    for (int y = from; y < to; ++y) {
+        const gfx::Pixel* row = std::as_const(client).Row(y);
+        const bool changed =
+            ConvertRow(row, shown.data() + static_cast<std::size_t>(y) * width, width);
+        if (!changed && !whole) continue;
         if (first < 0) first = y;
         last = y;
     }

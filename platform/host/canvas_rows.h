@@ -8,17 +8,12 @@
 
 namespace kinetra {
 
-inline constexpr int kRgbaBytesPerPixel = 4;
+// What the page shows: one word a pixel whose bytes in memory are R, G, B, A.
+using RgbaWords = std::vector<std::uint32_t>;
 
-struct RowBand {
-    int First = 0;
-    int Count = 0;  // 0: nothing changed
-};
-
-// shown and rgba mirror what the page shows: client's pixels, and the same as RGBA bytes
-// (resized to client's size when whole). Every row of client that differs from shown (every
-// row when whole) is copied into both; the band that holds them is returned.
-RowBand TakeChangedRows(const gfx::Bitmap& client, std::vector<gfx::Pixel>& shown,
-                        std::vector<std::uint8_t>& rgba, bool whole);
+// shown mirrors what the page shows (resized to client's size when it differs, and then
+// whole). The rows client was written in since the last call (every row when whole) are
+// converted into it; the band from the first to the last of them that changed is returned.
+gfx::RowBand TakeChangedRows(gfx::Bitmap& client, RgbaWords& shown, bool whole);
 
 }  // namespace kinetra

@@ -14,7 +14,6 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
-#include "platform/host/canvas_rows.h"
 #include "platform/host/window_scale.h"
 #include "platform/print/pdf_writer.h"
 
@@ -339,11 +338,10 @@ void WebHost::Present() {
     }
     // Only the band of rows that differ from what the canvas shows is sent: a highlighted
     // button costs a band of rows, not a frame.
-    const RowBand band = TakeChangedRows(client_, shown_, rgba_, whole);
+    const gfx::RowBand band = TakeChangedRows(client_, shown_, whole);
     if (band.Count == 0) return;
-    kinetra_js_put_rows(
-        rgba_.data() + static_cast<std::size_t>(band.First) * width * kRgbaBytesPerPixel, width,
-        band.First, band.Count);
+    kinetra_js_put_rows(shown_.data() + static_cast<std::size_t>(band.First) * width, width,
+                        band.First, band.Count);
 }
 
 int WebHost::ToPage(double cssPixels) const {

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture_prefetch.h"
+#include "platform/host/canvas_rows.h"
 #include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
 #include "platform/host/pause_timer.h"
@@ -108,8 +109,7 @@ class WebHost : public Host {
     WindowDispatch dispatch_;
     gfx::Bitmap client_;
     // What the page's canvas shows, to send only the rows that changed.
-    std::vector<gfx::Pixel> shown_;
-    std::vector<std::uint8_t> rgba_;
+    RgbaWords shown_;
     bool canvasResized_ = true;
     // The browser window in CSS pixels, and device pixels per CSS pixel.
     int viewportWidth_ = 0;

@@ -602,5 +602,87 @@ TEST(Bitmap, CanvasFollowsAMovedBitmap) {
     EXPECT_EQ(moved.GetPixel(0, 0), kPen);
 }
 
+// A window host presents only the rows a bitmap was written in: every drawing must land
+// inside the band it reports.
+TEST(Bitmap, EveryDrawingLiesInTheRowsItReportsWritten) {
+    Bitmap source(6, 4);
+    source.Fill(kBrush);
+    const Point triangle[] = {{3, 9}, {17, 11}, {8, 14}};
+    const Point curve[] = {{2, 4}, {6, 16}, {12, 1}, {18, 9}};
+    const struct {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+    } drawings[] = {
+        {"pixel", [](Canvas& c) { c.SetPixel(4, 7, kPen); }},
+        {"line",
+         [](Canvas& c) {
+             c.MoveTo(1, 3);
+             c.LineTo(15, 12);
+         }},
+        {"rectangle", [](Canvas& c) { c.Rectangle(2, 5, 9, 8); }},
+        {"ellipse", [](Canvas& c) { c.Ellipse(3, 2, 16, 15); }},
+        {"polygon", [&](Canvas& c) { c.Polygon(triangle); }},
+        {"bezier", [&](Canvas& c) { c.PolyBezier(curve); }},
+        {"fill",
+         [](Canvas& c) {
+             c.FillRect({0, 10, 20, 13});
+         }},
+        {"copy", [&](Canvas& c) { c.Draw(5, 6, source); }},
+        {"stretch",
+         [&](Canvas& c) {
+             c.StretchDraw({1, 12, 19, 19}, source);
+         }},
+        {"text", [](Canvas& c) { c.TextOut(2, 4, "Ag"); }},
+    };
+    for (const auto& drawing : drawings) {
+        Bitmap target(20, 20);
+        Canvas& canvas = target.Canvas();
+        canvas.SetPenColor(kPen);
+        canvas.SetBrushColor(kBrush);
+        canvas.SetFont({"Arial", 10, {}, kPen});
+        EXPECT_EQ(target.TakeWrittenRows().Count, 20) << "a new bitmap is written whole";
+        EXPECT_EQ(target.TakeWrittenRows().Count, 0) << "taken once";
+        const Bitmap before = target.Clone();
+        drawing.draw(canvas);
+        const RowBand band = target.TakeWrittenRows();
+        int changed = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                if (target.GetPixel(x, y) == before.GetPixel(x, y)) continue;
+                ++changed;
+                EXPECT_TRUE(y >= band.First && y < band.First + band.Count)
+                    << drawing.what << ": row " << y << " outside " << band.First << " + "
+                    << band.Count;
+            }
+        }
+        EXPECT_GT(changed, 0) << drawing.what;
+    }
+}
+
+TEST(Bitmap, ReportsFillsResizesAndMovesAsWholeAndReadsAsNothing) {
+    Bitmap bitmap(4, 6);
+    bitmap.TakeWrittenRows();
+    const Bitmap& reader = bitmap;
+    EXPECT_EQ(reader.GetPixel(1, 1), kWhite);
+    static_cast<void>(reader.Row(3));
+    EXPECT_EQ(bitmap.TakeWrittenRows().Count, 0);
+    bitmap.SetPixel(9, 2, kPen);  // outside
+    EXPECT_EQ(bitmap.TakeWrittenRows().Count, 0);
+
+    bitmap.SetPixel(1, 4, kPen);
+    bitmap.SetPixel(2, 1, kPen);
+    const RowBand two = bitmap.TakeWrittenRows();
+    EXPECT_EQ(two.First, 1);
+    EXPECT_EQ(two.Count, 4);
+
+    bitmap.Fill(kBrush);
+    EXPECT_EQ(bitmap.TakeWrittenRows().Count, 6);
+    bitmap.Resize(4, 9);
+    EXPECT_EQ(bitmap.TakeWrittenRows().Count, 9);
+    Bitmap moved = std::move(bitmap);
+    EXPECT_EQ(moved.TakeWrittenRows().Count, 9);
+    EXPECT_EQ(bitmap.TakeWrittenRows().Count, 0);  // NOLINT(bugprone-use-after-move)
+}
+
 }  // namespace
 }  // namespace kinetra::gfx

@@ -13,6 +13,11 @@ add_link_options(-fexceptions)
 # Pixel loops (fills, copies, the canvas' RGBA rows) four pixels at a time: every browser of
 # the last years runs wasm SIMD. Integer lanes give the same pixels as the scalar code.
 add_compile_options(-msimd128)
+# Copies and fills as the memory.copy and memory.fill instructions, in place: emscripten's C
+# library hands every copy of 512 bytes or more to a JavaScript function, a call out of the
+# module for each row of a page.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 
 # kinetra_web_library(TARGET FILE [INCLUDE_SUFFIX] [DEPS ...]): FILE from one of the prefixes
 # as an imported target.

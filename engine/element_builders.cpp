@@ -202,19 +202,19 @@ gfx::PictureFormat BackgroundFormatOf(const std::string& file) {
 // A missing or damaged picture leaves the background as it was.
 void LoadBackground(TScreen& screen, std::string& line) {
     const std::string file = RowReader(RowOf(ElementKind::Background).Reads, line).Str("FILE");
-    const std::string path = screen.ScriptDir + "\\" + file;
-    if (!FileExists(path)) return;
+    const auto path = ResolveExistingFile(screen.ScriptDir + "\\" + file);
+    if (!path) return;
     const gfx::PictureFormat format = BackgroundFormatOf(file);
     const gfx::DrawnSize drawn{screen.PixelWidth, screen.PixelHeight};
     try {
-        screen.BackgroundBitmap = gfx::LoadPicture(ResolvePath(path), format, drawn);
+        screen.BackgroundBitmap = gfx::LoadPicture(*path, format, drawn);
     } catch (const Error& error) {
         // A damaged picture is the background's error, not the page's: the page is built
         // and shown without it.
         screen.ReportElementError(error.what());
         return;
     }
-    screen.BackgroundFile = ResolvePath(path);
+    screen.BackgroundFile = *path;
     screen.BackgroundFormat = format;
     screen.BackgroundDrawnAt = drawn;
     screen.HasBackground = true;

@@ -76,9 +76,8 @@ void AddElementPicture(TScreen& screen, const ElementRow& row, std::string& line
         case PictureUse::None: return;
         case PictureUse::WholePage: {
             const std::string file = read.Str("FILE");
-            const std::string path = screen.ScriptDir + "\\" + file;
-            if (FileExists(path)) {
-                out.Add({ResolvePath(path),
+            if (auto path = ResolveExistingFile(screen.ScriptDir + "\\" + file)) {
+                out.Add({std::move(*path),
                          BackgroundFormatOf(file),
                          {frame.PixelWidth, frame.PixelHeight}});
             }

@@ -33,17 +33,18 @@ gfx::PictureFormat FormatOf(PictureKind kind) {
 std::shared_ptr<const gfx::Bitmap> LoadObjectPicture(const std::string& scriptDir,
                                                      const std::string& name, PictureKind kind,
                                                      const gfx::DrawnSize& drawn) {
-    const std::string path = scriptDir + "\\" + name;
-    if (!FileExists(path)) return nullptr;
-    return gfx::LoadPicture(ResolvePath(path), FormatOf(kind), drawn);
+    const auto path = ResolveExistingFile(scriptDir + "\\" + name);
+    if (!path) return nullptr;
+    return gfx::LoadPicture(*path, FormatOf(kind), drawn);
 }
 
 bool ObjectPictureRequest(const std::string& scriptDir, const std::string& name,
                           const gfx::DrawnSize& drawn, gfx::PictureRequest& request) {
     const PictureKind kind = PictureKindOf(name);
-    const std::string path = scriptDir + "\\" + name;
-    if (kind == PictureKind::Svg || !FileExists(path)) return false;
-    request = {ResolvePath(path), FormatOf(kind), drawn};
+    if (kind == PictureKind::Svg) return false;
+    auto path = ResolveExistingFile(scriptDir + "\\" + name);
+    if (!path) return false;
+    request = {std::move(*path), FormatOf(kind), drawn};
     return true;
 }
 
@@ -53,11 +54,12 @@ SvgFile::~SvgFile() = default;
 // The file's version is looked at for every draw, so a changed file shows at the next one.
 const svg::TSVG_Grafik* SvgFile::Read(const std::string& scriptDir, const std::string& name) {
     const std::string file = scriptDir + "\\" + name;
-    if (!FileExists(file)) {
+    const auto found = ResolveExistingFile(file);
+    if (!found) {
         picture_.reset();
         return nullptr;
     }
-    const std::string path = ResolvePath(file);
+    const std::string& path = *found;
     const gfx::FileVersion version = gfx::VersionOfFile(path);
     if (picture_ && path == path_ && version == version_) return picture_.get();
     picture_.reset();

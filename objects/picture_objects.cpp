@@ -100,7 +100,7 @@ void TPictureObject::ShowStrip(gfx::Canvas& canvas, const std::string& scriptDir
         return;
     }
     const std::string file = scriptDir + "\\" + Name;
-    const std::string path = FileExists(file) ? ResolvePath(file) : std::string();
+    const std::string path = ResolveExistingFile(file).value_or(std::string());
     const gfx::FileVersion version = gfx::VersionOfFile(path);
     if (!tiles_.Empty() && !path.empty() && path == tilesPath_ && version == tilesVersion_) {
         const std::vector<StripCut> cuts = FrameCuts(tilesStrip_, frames, box, stretch);

@@ -87,60 +87,81 @@ void RaiseSystemFileError(const char* what, std::string_view name) {
 
 namespace {
 
-std::string ResolveOnDisk(std::string_view name) {
+struct OnDisk {
+    std::string Path;
+    bool Exists = false;
+};
+
+OnDisk ResolveOnDisk(std::string_view name) {
     std::string raw(name);
     std::replace(raw.begin(), raw.end(), '\\', '/');
-    if (PathExists(raw)) return raw;
+    if (PathExists(raw)) return {raw, true};
     const std::string converted = Cp1252ToUtf8(raw);
-    if (PathExists(converted)) return converted;
+    if (converted != raw && PathExists(converted)) return {converted, true};
 
     // Walk the path one component at a time. Each component is tried as written (a folder
     // name that came from the system is already UTF-8), then converted from Windows-1252,
-    // then without regard to case.
+    // then without regard to case. Paths already known to be missing are not tried again:
+    // in a browser every look at the file system is costly.
+    const auto missing = [&](const std::string& path) {
+        return path == raw || path == converted || !PathExists(path);
+    };
     std::string resolved = raw.starts_with('/') ? "/" : "";
-    const auto rawParts = SplitComponents(raw);
+    auto rawParts = SplitComponents(raw);
+    // Mostly the folder is there as written and only the entry is not (a file not made yet,
+    // a user's copy that does not exist): the walk would take each folder as written, so
+    // only the entry is looked for.
+    if (rawParts.size() > 1 && rawParts.back() != "." && rawParts.back() != "..") {
+        std::string folder = resolved;
+        for (std::size_t i = 0; i + 1 < rawParts.size(); ++i)
+            folder = Join(folder, rawParts[i]);
+        if (PathExists(folder)) {
+            resolved = std::move(folder);
+            rawParts.erase(rawParts.begin(), rawParts.end() - 1);
+        }
+    }
     bool lost = false;
+    bool lastLookedAt = false;
     for (const std::string& part : rawParts) {
+        lastLookedAt = false;
         if (lost || part == "." || part == "..") {
             resolved = Join(resolved, lost ? Cp1252ToUtf8(part) : part);
             continue;
         }
-        const std::string asUtf8 = Cp1252ToUtf8(part);
-        if (PathExists(Join(resolved, part))) {
-            resolved = Join(resolved, part);
-        } else if (PathExists(Join(resolved, asUtf8))) {
-            resolved = Join(resolved, asUtf8);
-        } else if (auto match = FindEntryIgnoringCase(resolved, asUtf8)) {
+        lastLookedAt = true;
+        const std::string asWritten = Join(resolved, part);
+        const std::string asUtf8 = Join(resolved, Cp1252ToUtf8(part));
+        if (!missing(asWritten)) {
+            resolved = asWritten;
+        } else if (asUtf8 != asWritten && !missing(asUtf8)) {
+            resolved = asUtf8;
+        } else if (auto match = FindEntryIgnoringCase(resolved, Cp1252ToUtf8(part))) {
             resolved = Join(resolved, *match);
         } else {
             lost = true;
-            resolved = Join(resolved, asUtf8);
+            resolved = asUtf8;
         }
     }
-    return lost ? converted : resolved;
+    if (lost) return {converted, false};
+    const bool exists = lastLookedAt || PathExists(resolved);
+    return {std::move(resolved), exists};
 }
 
 // The path with every symlink followed; for a missing file, its folder's.
 std::optional<std::string> RealLocation(const std::string& path) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string result(real);
-        std::free(real);
-        return result;
-    }
+    if (auto real = files::RealPath(path)) return real;
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    char* real = ::realpath(folder.empty() ? "/" : folder.c_str(), nullptr);
-    if (real == nullptr) return std::nullopt;
-    std::string result(real);
-    std::free(real);
-    return (result == "/" ? "" : result) + "/" +
+    const auto real = files::RealPath(folder.empty() ? "/" : folder);
+    if (!real) return std::nullopt;
+    return (*real == "/" ? "" : *real) + "/" +
            (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
 
 std::string ResolvePath(std::string_view name) {
-    const std::string inLesson = ResolveOnDisk(name);
+    std::string inLesson = ResolveOnDisk(name).Path;
     const std::string& userData = files::UserDataFolder();
     if (userData.empty()) return inLesson;
     const auto real = RealLocation(inLesson);
@@ -148,13 +169,19 @@ std::string ResolvePath(std::string_view name) {
     const auto relative = files::RelativeInside(*real, files::LessonRoot());
     if (!relative) return inLesson;
     // The user's own copy of a lesson file wins.
-    const std::string copy = ResolveOnDisk(userData + "/" + *relative);
-    return PathExists(copy) ? copy : inLesson;
+    OnDisk copy = ResolveOnDisk(userData + "/" + *relative);
+    return copy.Exists ? std::move(copy.Path) : inLesson;
+}
+
+std::optional<std::string> ResolveExistingFile(std::string_view name) {
+    std::string path = ResolvePath(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return path;
 }
 
 bool FileExists(std::string_view name) {
-    struct stat st;
-    return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ResolveExistingFile(name).has_value();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // Names are Windows-1252 text with backslashes, as lessons made on Windows write them; the
 // file layer finds the real file on this system.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ std::string ResolvePath(std::string_view name);
 
 // True when the name denotes an existing regular file (a directory is no file).
 bool FileExists(std::string_view name);
+// ResolvePath's answer when it is an existing regular file: one look-up for both questions.
+std::optional<std::string> ResolveExistingFile(std::string_view name);
 
 // What a text file read whole is to a lesson. Each kind has a size limit of its own, far above
 // what a lesson of that kind holds (a script of 5,000 pages is about 5 MB), checked before a

@@ -218,14 +218,6 @@ std::string PlaceForWriting(const std::string& p, std::string_view name) {
     return *parent + place.substr(place.rfind('/'));
 }
 
-std::optional<std::string> RealPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return std::nullopt;
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
 bool MayWrite(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;

@@ -18,6 +18,7 @@ using testing::TempDir;
 TEST(ResolvePath, FindsLessonNamesAsWindowsWould) {
     TempDir dir;
     dir.Write("Bilder/Haus.JPG", "x");
+    dir.Write("Bilder/\xC3\x84pfel.png", "x");  // "Äpfel" in UTF-8
     dir.Write(
         "\xC3\x9C"
         "bung/Noten.txt",
@@ -36,8 +37,11 @@ TEST(ResolvePath, FindsLessonNamesAsWindowsWould) {
         {"\xFC"
          "BUNG\\NOTEN.TXT",
          "\xC3\x9C"
-         "bung/Noten.txt"},                         // ü matches Ü
-        {"Bilder\\Fehlt.jpg", "Bilder/Fehlt.jpg"},  // missing: spelling kept
+         "bung/Noten.txt"},                                   // ü matches Ü
+        {"Bilder\\Fehlt.jpg", "Bilder/Fehlt.jpg"},            // missing: spelling kept
+        {"Bilder\\\xC4pfel.PNG", "Bilder/\xC3\x84pfel.png"},  // only the entry differs
+        {"bilder\\..\\Bilder\\haus.jpg", "Bilder/../Bilder/Haus.JPG"},
+        {"Bilder\\Haus.JPG\\..", "Bilder/Haus.JPG/.."},  // no folder: spelling kept
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ResolvePath(dir.Path() + "\\" + c.name), dir / c.expected) << c.name;

@@ -21,48 +21,70 @@ constexpr std::uint32_t RgbaWord(gfx::Pixel pixel) {
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16) | kOpaque;
 }
 
-// Converts kBlock pixels into shown; whether any of them differed from it.
-inline bool ConvertBlock(const gfx::Pixel* row, std::uint32_t* shown, bool compare) {
+// Whether kBlock pixels differ from what shown holds for them.
+inline bool BlockDiffers(const gfx::Pixel* row, const std::uint32_t* shown);
+// Converts kBlock pixels into shown.
+inline void ConvertBlock(const gfx::Pixel* row, std::uint32_t* shown);
+
 #ifdef __wasm_simd128__
-    // One byte shuffle a vector: B, G, R, X becomes R, G, B, X; X then set to opaque.
-    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(kOpaque));
-    v128_t differs = wasm_i32x4_splat(0);
-    for (int i = 0; i < kBlock; i += 4) {
-        const v128_t in = wasm_v128_load(row + i);
-        const v128_t word = wasm_v128_or(
-            wasm_i8x16_shuffle(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
-            opaque);
-        if (compare)
-            differs = wasm_v128_or(differs, wasm_v128_xor(word, wasm_v128_load(shown + i)));
-        wasm_v128_store(shown + i, word);
-    }
-    return compare && wasm_v128_any_true(differs);
-#else
-    std::uint32_t differs = 0;
-    for (int i = 0; i < kBlock; ++i) {
-        const std::uint32_t word = RgbaWord(row[i]);
-        if (compare) differs |= word ^ shown[i];
-        shown[i] = word;
-    }
-    return differs != 0;
-#endif
+// One byte shuffle a vector: B, G, R, X becomes R, G, B, X; X then set to opaque.
+inline v128_t RgbaVector(const gfx::Pixel* row) {
+    const v128_t in = wasm_v128_load(row);
+    return wasm_v128_or(
+        wasm_i8x16_shuffle(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+        wasm_i32x4_splat(static_cast<int>(kOpaque)));
 }
 
-// Converts a row into shown; whether it differed. Once a difference is found the rest is only
-// converted: a changed row's old pixels need not be read.
-bool ConvertRow(const gfx::Pixel* row, std::uint32_t* shown, int width) {
-    bool differs = false;
+inline bool BlockDiffers(const gfx::Pixel* row, const std::uint32_t* shown) {
+    v128_t differs = wasm_i32x4_splat(0);
+    for (int i = 0; i < kBlock; i += 4)
+        differs =
+            wasm_v128_or(differs, wasm_v128_xor(RgbaVector(row + i), wasm_v128_load(shown + i)));
+    return wasm_v128_any_true(differs);
+}
+
+inline void ConvertBlock(const gfx::Pixel* row, std::uint32_t* shown) {
+    for (int i = 0; i < kBlock; i += 4)
+        wasm_v128_store(shown + i, RgbaVector(row + i));
+}
+#else
+inline bool BlockDiffers(const gfx::Pixel* row, const std::uint32_t* shown) {
+    std::uint32_t differs = 0;
+    for (int i = 0; i < kBlock; ++i)
+        differs |= RgbaWord(row[i]) ^ shown[i];
+    return differs != 0;
+}
+
+inline void ConvertBlock(const gfx::Pixel* row, std::uint32_t* shown) {
+    for (int i = 0; i < kBlock; ++i)
+        shown[i] = RgbaWord(row[i]);
+}
+#endif
+
+// Converts a row into shown; whether it differed (when compare). Pixels are compared until
+// the first difference and converted from there on: a row drawn as it was costs no writes,
+// and a changed one no second reading of what it showed.
+bool ConvertRow(const gfx::Pixel* row, std::uint32_t* shown, int width, bool compare) {
     int x = 0;
-    for (; x + kBlock <= width && !differs; x += kBlock)
-        differs = ConvertBlock(row + x, shown + x, true);
-    for (; x + kBlock <= width; x += kBlock)
-        ConvertBlock(row + x, shown + x, false);
-    for (; x < width; ++x) {
-        const std::uint32_t word = RgbaWord(row[x]);
-        differs = differs || word != shown[x];
-        shown[x] = word;
+    if (compare) {
+        while (x + kBlock <= width && !BlockDiffers(row + x, shown + x))
+            x += kBlock;
+        if (x + kBlock > width) {
+            // The rest shorter than a block decides alone.
+            bool differs = false;
+            for (; x < width; ++x) {
+                const std::uint32_t word = RgbaWord(row[x]);
+                differs = differs || word != shown[x];
+                shown[x] = word;
+            }
+            return differs;
+        }
     }
-    return differs;
+    for (; x + kBlock <= width; x += kBlock)
+        ConvertBlock(row + x, shown + x);
+    for (; x < width; ++x)
+        shown[x] = RgbaWord(row[x]);
+    return true;
 }
 
 }  // namespace
@@ -83,8 +105,8 @@ gfx::RowBand TakeChangedRows(gfx::Bitmap& client, RgbaWords& shown, bool whole) 
     for (int y = from; y < to; ++y) {
         const gfx::Pixel* row = std::as_const(client).Row(y);
         const bool changed =
-            ConvertRow(row, shown.data() + static_cast<std::size_t>(y) * width, width);
-        if (!changed && !whole) continue;
+            ConvertRow(row, shown.data() + static_cast<std::size_t>(y) * width, width, !whole);
+        if (!changed) continue;
         if (first < 0) first = y;
         last = y;
     }

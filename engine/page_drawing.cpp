@@ -102,7 +102,8 @@ void TScreen::Draw(bool toWindow) {
         return;
     }
     gfx::Canvas& page = PageBitmap.Canvas();
-    if (HasBackground && BackgroundBitmap) {
+    const bool onBackground = HasBackground && BackgroundBitmap;
+    if (onBackground) {
         const gfx::DrawnSize now{PageBitmap.Width(), PageBitmap.Height()};
         const bool tooSmall =
             BackgroundBitmap->Width() < now.Width || BackgroundBitmap->Height() < now.Height;
@@ -122,17 +123,27 @@ void TScreen::Draw(bool toWindow) {
                                 : gfx::StretchMode::ColorOnColor);
         page.StretchDraw(PageBitmap.Bounds(), *BackgroundBitmap);
         page.SetStretchMode(gfx::StretchMode::ColorOnColor);
-    } else {
-        PageBitmap.Fill(PageSetting.PageColor);
-        page.SetPenColor(gfx::kBlack);
-        page.SetPenWidth(1);
-        page.SetBrushStyle(gfx::BrushStyle::Clear);
-        page.Rectangle(PageBitmap.Bounds());
     }
     // A random picture shows the frame of the picture the script's exercise box has chosen.
     const TPictData* chosen = RandomBox ? RandomBox->CurrentPicture : nullptr;
+    TPictureObject* cover = nullptr;
+    if (!onBackground) {
+        // A picture drawn first over the whole page hides the page's colour and frame: it
+        // spares the fill, which on a large page costs as much as the picture. When it paints
+        // nothing (its file cannot be read) the page is filled after it.
+        cover = PictureOverPage(page);
+        if (cover != nullptr) DrawObject(*cover, page, chosen);
+        if (cover == nullptr || !cover->PaintedWholeBox()) {
+            PageBitmap.Fill(PageSetting.PageColor);
+            page.SetPenColor(gfx::kBlack);
+            page.SetPenWidth(1);
+            page.SetBrushStyle(gfx::BrushStyle::Clear);
+            page.Rectangle(PageBitmap.Bounds());
+        }
+    }
     for (TMainObject* object : Objects) {
-        if (object != nullptr && object->Visible) DrawObject(*object, page, chosen);
+        if (object != nullptr && object != cover && object->Visible)
+            DrawObject(*object, page, chosen);
     }
     if (IsMain || toWindow) {
         if (TargetCanvas != nullptr) {
@@ -151,6 +162,19 @@ void TScreen::Draw(bool toWindow) {
         }
     }
     ShowElementErrors(IsMain || toWindow);
+}
+
+TPictureObject* TScreen::PictureOverPage(const gfx::Canvas& page) {
+    if (page.GetCopyMode() != gfx::CopyMode::SrcCopy) return nullptr;
+    for (TMainObject* object : Objects) {
+        if (object == nullptr || !object->Visible) continue;
+        if (object->Kind != ElementKind::Picture) return nullptr;
+        auto* picture = dynamic_cast<TPictureObject*>(object);
+        if (picture == nullptr || !picture->PaintsWholeBoxOrNothing()) return nullptr;
+        const gfx::Rect box = picture->PixelBox(XScale, YScale);
+        return box.Intersect(PageBitmap.Bounds()) == PageBitmap.Bounds() ? picture : nullptr;
+    }
+    return nullptr;
 }
 
 // The objects raise an error only the first time a file fails them, so each is reported once.

@@ -23,6 +23,7 @@ namespace kinetra {
 
 class ScriptFileReader;
 class TMemoryObject;
+class TPictureObject;
 
 enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture = 2 };
 enum class BlockPart { BuildPage, RunPage, RunSub };
@@ -171,6 +172,8 @@ class TScreen {
     // Frees the page and the script boxes below it, whose variables are already written.
     void FreeSavedPage();
     void DrawObject(TMainObject& object, gfx::Canvas& page, const TPictData* chosen);
+    // The first object drawn when it is a picture that will paint the whole page, or nothing.
+    TPictureObject* PictureOverPage(const gfx::Canvas& page);
     // Runs feedback, a pointer's drawing on an element; its error is reported at once and
     // the click goes on.
     template <class Feedback>

@@ -47,6 +47,7 @@ void TPictureObject::DrawFrame(gfx::Canvas& canvas, const std::string& scriptDir
 // A strip holds at least one frame: NPic below 1 counts as 1.
 void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
                           std::int32_t frameIndex) {
+    paintedWholeBox_ = false;
     const std::int32_t frames = std::max(NPic, 1);
     if (frames == 1) frameIndex = 0;
     if (frameIndex < 0 || frameIndex >= frames) return;
@@ -62,7 +63,12 @@ void TPictureObject::Show(gfx::Canvas& canvas, const std::string& scriptDir,
     if (picture) {
         CopyPicture(canvas, PixelBox(XScale, YScale), *picture, picture->Bounds(),
                     PictureKindOf(Name));
+        paintedWholeBox_ = !picture->IsEmpty();
     }
+}
+
+bool TPictureObject::PaintsWholeBoxOrNothing() const {
+    return NPic <= 1 && PictureKindOf(Name) != PictureKind::Svg;
 }
 
 namespace {

@@ -35,6 +35,12 @@ class TPictureObject : public TMainObject {
     // The size the picture file is drawn at, the box's; none (its own size) for a strip.
     gfx::DrawnSize DrawnFileSize(double xScale, double yScale) const;
 
+    // A plain picture file paints every pixel of its box in copy mode, or nothing when it
+    // cannot be read; a strip or an SVG picture may paint part of it.
+    bool PaintsWholeBoxOrNothing() const;
+    // Whether the last draw painted the whole box.
+    bool PaintedWholeBox() const { return paintedWholeBox_; }
+
     std::int32_t NPic = 1;
     // Read with the element and kept; it changes nothing that shows.
     std::int32_t NLine = 1;
@@ -55,6 +61,7 @@ class TPictureObject : public TMainObject {
     void ShowSvg(gfx::Canvas& canvas, const std::string& scriptDir, std::int32_t frames,
                  std::int32_t frameIndex);
     std::shared_ptr<const gfx::Bitmap> Load(const std::string& scriptDir);
+    bool paintedWholeBox_ = false;
 
     FailedFile failed_;
     SvgFile svg_;
@@ -96,6 +103,7 @@ class TBitmapObject : public TMainObject {
     };
 
     std::shared_ptr<const gfx::Bitmap> Load(const std::string& scriptDir);
+    bool paintedWholeBox_ = false;
     std::shared_ptr<const gfx::Bitmap> RenderedState(const std::string& scriptDir,
                                                      const gfx::Rect& box, const gfx::Rect& shown,
                                                      ButtonImage image);

@@ -350,6 +350,80 @@ TEST_F(PageFixture, PointerEventsGoIntoOpenScriptBoxesTranslated) {
     EXPECT_EQ(screen->ScriptBoxes.Count(), 1) << "a closed box stays in its parent's list";
 }
 
+// A picture drawn first over the whole page stands in for the page's fill; whatever it leaves
+// unpainted still shows the page's colour and frame, never an older page.
+TEST_F(PageFixture, APictureOverThePageStandsInForItsFillOnlyWhereItPaints) {
+    constexpr gfx::Color kGreen = 0x00FF00;
+    constexpr gfx::Color kBlue = 0xFF0000;
+    testing::WriteBmp(dir / "gross.bmp", testing::Columns(10, 10, {kGreen}));
+    dir.Write("kaputt.jpg", "no JPEG");
+    // An SVG picture of its left half, in green.
+    dir.Write("halb.svg",
+              "<svg>\n <defs>\n  <style type=\"text/css\">\n   <![CDATA[\n"
+              "    .fil0 {fill:#00FF00}\n   ]]>\n  </style>\n </defs>\n"
+              "<svg viewBox=\"0 0 800 600\">\n"
+              "<rect class=\"fil0\" x=\"0\" y=\"0\" width=\"400\" height=\"600\"/>\n");
+    const std::string page =
+        "<PAGE ID=\"1\">\n<FIRST>\n"
+        "<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" COLOR=\"16711680\" FULLSIZE=\"F\">\n";
+    const std::string whole = "X=\"0\" Y=\"0\" WIDTH=\"800\" HEIGHT=\"600\"";
+    struct Case {
+        const char* what;
+        std::string elements;
+        bool filled;  // the page's colour and its black frame show
+        gfx::Color left;
+        gfx::Color right;
+        int errors;
+    } cases[] = {
+        {"a picture over the page", "<PICTURE ID=\"1\" " + whole + " NAME=\"gross.bmp\">\n", false,
+         kGreen, kGreen, 0},
+        {"over the page and beyond it",
+         "<PICTURE ID=\"1\" X=\"-5\" Y=\"-5\" WIDTH=\"900\" HEIGHT=\"700\" NAME=\"gross.bmp\">\n",
+         false, kGreen, kGreen, 0},
+        {"its file missing", "<PICTURE ID=\"1\" " + whole + " NAME=\"fehlt.bmp\">\n", true, kBlue,
+         kBlue, 0},
+        {"its file damaged", "<PICTURE ID=\"1\" " + whole + " NAME=\"kaputt.jpg\">\n", true, kBlue,
+         kBlue, 1},
+        {"an SVG picture", "<PICTURE ID=\"1\" " + whole + " NAME=\"halb.svg\">\n", true, kGreen,
+         kBlue, 0},
+        {"hidden", "<PICTURE ID=\"1\" " + whole + " NAME=\"gross.bmp\" VISIBLE=\"F\">\n", true,
+         kBlue, kBlue, 0},
+        {"a text before it",
+         "<TEXT ID=\"2\" X=\"10\" Y=\"10\" WIDTH=\"50\" HEIGHT=\"20\" TEXT=\"a\">\n<PICTURE "
+         "ID=\"1\" " +
+             whole + " NAME=\"gross.bmp\">\n",
+         false, kGreen, kGreen, 0},
+    };
+    const auto show = [&](const std::string& elements) {
+        log.str("");
+        // What an earlier page left in the window must not show through.
+        screen = std::make_unique<TScreen>(*window);
+        screen->Serial = 1;
+        screen->TargetCanvas = &host->WindowCanvas();
+        host->WindowCanvas().Target().Fill(0x0000FF);
+        Load(page + elements + "<RUN>\n");
+    };
+    const gfx::Bitmap& shown = host->ClientArea();
+    for (const Case& c : cases) {
+        show(c.elements);
+        const gfx::Color frame = c.filled ? gfx::kBlack : kGreen;
+        EXPECT_EQ(shown.GetPixel(0, 0), frame) << c.what;
+        EXPECT_EQ(shown.GetPixel(799, 599), frame) << c.what;
+        EXPECT_EQ(shown.GetPixel(300, 300), c.left) << c.what;
+        EXPECT_EQ(shown.GetPixel(700, 300), c.right) << c.what;
+        std::size_t errors = 0;
+        for (std::size_t at = log.str().find(" error "); at != std::string::npos;
+             at = log.str().find(" error ", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, static_cast<std::size_t>(c.errors)) << c.what << "\n" << log.str();
+    }
+
+    // Short of the page by a row, the picture is drawn over the fill.
+    show("<PICTURE ID=\"1\" X=\"0\" Y=\"0\" WIDTH=\"800\" HEIGHT=\"599\" NAME=\"gross.bmp\">\n");
+    EXPECT_EQ(shown.GetPixel(0, 0), kGreen);
+    EXPECT_EQ(shown.GetPixel(400, 599), gfx::kBlack);
+}
+
 }  // namespace
 }  // namespace kinetra
 

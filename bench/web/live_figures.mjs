@@ -6,7 +6,8 @@
 //   loaded; the SoundFont may come later);
 // - click to present: a 1920 x 1080 page whose button opens a page with a 1920 x 1080 JPEG,
 //   from the page's getting the pointer's release to the end of the canvas update it caused,
-//   in a 1920 x 1080 browser window at one device pixel a pixel.
+//   in a 1920 x 1080 browser window at one device pixel a pixel; the first clicks after
+//   loading are given apart.
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
@@ -18,6 +19,7 @@ import { openSite } from "../../tests/web/browser.mjs";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const repetitions = Number(process.argv[2] ?? 5);
 const work = mkdtempSync(path.join(os.tmpdir(), "kinetra-live-figures-"));
+const kWarmUpClicks = 4;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function publish(lesson, site) {
@@ -87,7 +89,9 @@ async function clicks(site) {
     await page.waitForFunction(() => (window.kinetraLive?.log ?? []).some((l) => l.startsWith("page 1 1")),
       { timeout: 0 });
     const figures = [];
-    for (let i = 0; i < 2 * repetitions; ++i) {
+    // The browser compiles the player's code quickly first and optimises what runs often
+    // over the first clicks: those are counted apart.
+    for (let i = 0; i < kWarmUpClicks + 2 * repetitions; ++i) {
       // A student reads the page before the next click: the look-ahead has done its work.
       await new Promise((done) => setTimeout(done, 500));
       const pages = await page.evaluate(() => window.kinetraLive.log.filter((l) => l.startsWith("page ")).length);
@@ -120,9 +124,12 @@ try {
   clickLesson(lesson);
   const site = path.join(work, "pages-site");
   publish(lesson, site);
-  const times = await clicks(site);
+  const all = await clicks(site);
+  const warmUp = all.slice(0, kWarmUpClicks);
+  const times = all.slice(kWarmUpClicks);
   console.log(`click to presented 1920 x 1080 page: median ${median(times).toFixed(1)} ms, ` +
-    `largest ${Math.max(...times).toFixed(1)} ms (${times.length} clicks, every other one onto the JPEG page)`);
+    `largest ${Math.max(...times).toFixed(1)} ms (${times.length} clicks, every other one onto the JPEG page; ` +
+    `the first ${kWarmUpClicks} clicks after loading: ${warmUp.map((t) => t.toFixed(1)).join(", ")} ms)`);
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

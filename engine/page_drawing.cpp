@@ -1,5 +1,6 @@
 // Scaling, composing the page buffer and showing it.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/screen.h"
@@ -94,6 +95,27 @@ bool TScreen::SizeBuffer() {
     return true;
 }
 
+namespace {
+
+// The pixels of one bitmap drawn through another of the same size, handed back at the end.
+class LentPixels {
+  public:
+    LentPixels(gfx::Bitmap& borrower, gfx::Bitmap& owner)
+        : borrower_(borrower), owner_(owner), lent_(borrower_.SwapPixels(owner_)) {}
+    ~LentPixels() {
+        if (lent_) borrower_.SwapPixels(owner_);
+    }
+    LentPixels(const LentPixels&) = delete;
+    LentPixels& operator=(const LentPixels&) = delete;
+
+  private:
+    gfx::Bitmap& borrower_;
+    gfx::Bitmap& owner_;
+    bool lent_;
+};
+
+}  // namespace
+
 void TScreen::Draw(bool toWindow) {
     if (!Shown) return;
     // Drawing covers the whole buffer, so one made only now needs no filling first.
@@ -101,6 +123,14 @@ void TScreen::Draw(bool toWindow) {
         ShowElementErrors(IsMain || toWindow);
         return;
     }
+    // A page that lies exactly on the window is drawn in the window's own pixels, lent to
+    // the page buffer for the draw: a large window then costs no copy of the page onto it.
+    // Nothing reads the buffer between draws.
+    std::optional<LentPixels> window;
+    if ((IsMain || toWindow) && TargetCanvas != nullptr && PixelLeft == 0 && PixelTop == 0 &&
+        TargetCanvas->Target().Width() == PageBitmap.Width() &&
+        TargetCanvas->Target().Height() == PageBitmap.Height())
+        window.emplace(PageBitmap, TargetCanvas->Target());
     gfx::Canvas& page = PageBitmap.Canvas();
     const bool onBackground = HasBackground && BackgroundBitmap;
     if (onBackground) {
@@ -148,7 +178,10 @@ void TScreen::Draw(bool toWindow) {
     if (IsMain || toWindow) {
         if (TargetCanvas != nullptr) {
             TargetCanvas->SetCopyMode(gfx::CopyMode::SrcCopy);
-            TargetCanvas->Draw(PixelLeft, PixelTop, PageBitmap);
+            if (window)
+                window.reset();
+            else
+                TargetCanvas->Draw(PixelLeft, PixelTop, PageBitmap);
         }
         for (TScreen* box : ScriptBoxes)
             box->Draw(true);

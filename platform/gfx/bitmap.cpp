@@ -67,6 +67,14 @@ Bitmap Bitmap::Clone() const {
     return copy;
 }
 
+bool Bitmap::SwapPixels(Bitmap& other) {
+    if (other.width_ != width_ || other.height_ != height_) return false;
+    std::swap(pixels_, other.pixels_);
+    NoteAllWritten();
+    other.NoteAllWritten();
+    return true;
+}
+
 void Bitmap::Resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);

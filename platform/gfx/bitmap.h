@@ -67,6 +67,10 @@ class Bitmap {
     bool IsEmpty() const { return width_ == 0 || height_ == 0; }
     Rect Bounds() const { return {0, 0, width_, height_}; }
 
+    // Exchanges the pixels of two bitmaps of one size (false, and nothing done, for two
+    // sizes); each keeps its own canvas. Both count as written whole.
+    bool SwapPixels(Bitmap& other);
+
     // Keeps the pixels that lie in both sizes; new area is white. Negative sizes count as 0;
     // a size above kMaxPixels raises kinetra::Error.
     void Resize(int width, int height);

@@ -659,6 +659,28 @@ TEST(Bitmap, EveryDrawingLiesInTheRowsItReportsWritten) {
     }
 }
 
+TEST(Bitmap, SwapsPixelsOnlyWithABitmapOfItsSizeAndKeepsItsCanvas) {
+    Bitmap a(2, 3);
+    Bitmap b(2, 3);
+    a.Fill(kPen);
+    b.Fill(kBrush);
+    a.TakeWrittenRows();
+    b.TakeWrittenRows();
+    ASSERT_TRUE(a.SwapPixels(b));
+    EXPECT_EQ(a.GetPixel(1, 2), kBrush);
+    EXPECT_EQ(b.GetPixel(1, 2), kPen);
+    EXPECT_EQ(a.TakeWrittenRows().Count, 3);
+    EXPECT_EQ(b.TakeWrittenRows().Count, 3);
+    a.Canvas().SetPixel(0, 0, kWhite);  // draws into what a holds now
+    EXPECT_EQ(a.GetPixel(0, 0), kWhite);
+    EXPECT_EQ(b.GetPixel(0, 0), kPen);
+
+    Bitmap wider(3, 3);
+    EXPECT_FALSE(a.SwapPixels(wider));
+    EXPECT_EQ(a.GetPixel(1, 1), kBrush);
+    EXPECT_EQ(wider.GetPixel(1, 1), kWhite);
+}
+
 TEST(Bitmap, ReportsFillsResizesAndMovesAsWholeAndReadsAsNothing) {
     Bitmap bitmap(4, 6);
     bitmap.TakeWrittenRows();

@@ -163,11 +163,12 @@ void TScreen::Draw(bool toWindow) {
         // nothing (its file cannot be read) the page is filled after it.
         cover = PictureOverPage(page);
         if (cover != nullptr) DrawObject(*cover, page, chosen);
+        // The pen and brush the objects find are the same either way.
+        page.SetPenColor(gfx::kBlack);
+        page.SetPenWidth(1);
+        page.SetBrushStyle(gfx::BrushStyle::Clear);
         if (cover == nullptr || !cover->PaintedWholeBox()) {
             PageBitmap.Fill(PageSetting.PageColor);
-            page.SetPenColor(gfx::kBlack);
-            page.SetPenWidth(1);
-            page.SetBrushStyle(gfx::BrushStyle::Clear);
             page.Rectangle(PageBitmap.Bounds());
         }
     }

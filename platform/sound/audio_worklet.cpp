@@ -97,10 +97,10 @@ void OpenBytes(AudioSide& side, const MediaCommand& command) {
 
 // As the desktop's media player plays a segment.
 void PlayMedium(AudioSide& side, const MediaCommand& command) {
-    std::int32_t from = command.From;
-    std::int32_t to = command.To;
-    if (!side.mediaOpen || from < 0 || from > side.medium.Length || to < from) return;
-    if (to > side.medium.Length) to = side.medium.Length;
+    const auto segment = PlayedSegment(side.medium, command.From, command.To);
+    if (!side.mediaOpen || !segment) return;
+    const std::int32_t from = segment->From;
+    const std::int32_t to = segment->To;
     StopMedium(side, command.StampNs);
     if (side.medium.Type == Medium::Kind::Midi) {
         side.schedule =

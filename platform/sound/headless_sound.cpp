@@ -95,8 +95,7 @@ struct HeadlessSound::Impl {
     }
     bool MidiReset() {
         if (!midiOpen) return false;
-        for (std::uint32_t channel = 0; channel < 16; ++channel)
-            MidiSend(0xB0 | channel | 123u << 8);
+        SendAllNotesOff(midiPart);
         return true;
     }
     bool MidiClose() {
@@ -143,8 +142,10 @@ struct HeadlessSound::Impl {
         if (mediaOpen) CloseMedium();
     }
     bool MediaPlay(std::int32_t from, std::int32_t to) {
-        if (!mediaOpen || from < 0 || from > medium.Length || to < from) return false;
-        if (to > medium.Length) to = medium.Length;
+        const auto segment = PlayedSegment(medium, from, to);
+        if (!mediaOpen || !segment) return false;
+        from = segment->From;
+        to = segment->To;
         StopPlayback();
         log("media play " + std::to_string(from) + " " + std::to_string(to));
         playStartNs = NowNs();

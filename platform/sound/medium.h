@@ -4,6 +4,7 @@
 // played from disk as it goes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/sound/audio_stream.h"
@@ -25,6 +26,18 @@ struct Medium {
     // In the device's units: sixteenths or milliseconds.
     std::int32_t Length = 0;
 };
+
+// The part [from, to] of an open medium that the media player plays: to cut at the medium's
+// end; nothing when from lies outside the medium or to before from.
+struct Segment {
+    std::int32_t From = 0;
+    std::int32_t To = 0;
+};
+inline std::optional<Segment> PlayedSegment(const Medium& medium, std::int32_t from,
+                                            std::int32_t to) {
+    if (from < 0 || from > medium.Length || to < from) return std::nullopt;
+    return Segment{from, to > medium.Length ? medium.Length : to};
+}
 
 // Opens a regular file: a MIDI file is read and checked whole, an audio file only by its
 // header. A file that cannot be played raises kinetra::Error whose text names the file and

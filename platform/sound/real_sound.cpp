@@ -28,8 +28,7 @@ struct RealSound::Impl {
         }
         bool Reset() override {
             if (!s.midiOpen.load()) return false;
-            for (std::uint32_t channel = 0; channel < 16; ++channel)
-                Send(0xB0 | channel | 123u << 8);
+            SendAllNotesOff(*this);
             return true;
         }
         bool Close() override {
@@ -87,8 +86,10 @@ struct RealSound::Impl {
         bool IsOpen() const override { return s.mediaOpen; }
         std::int32_t Length() const override { return s.mediaOpen ? s.medium.Length : 0; }
         bool Play(std::int32_t from, std::int32_t to) override {
-            if (!s.mediaOpen || from < 0 || from > s.medium.Length || to < from) return false;
-            if (to > s.medium.Length) to = s.medium.Length;
+            const auto segment = PlayedSegment(s.medium, from, to);
+            if (!s.mediaOpen || !segment) return false;
+            from = segment->From;
+            to = segment->To;
             Stop();
             const std::int64_t now = MonotonicNs();
             if (s.medium.Type == Medium::Kind::Midi) {
@@ -133,7 +134,7 @@ struct RealSound::Impl {
         else
             toPrepare = messages;
     }
-    TimerThread timer{kLookAheadNs};
+    TimerThread timer{kStepLookAheadNs};
     std::atomic<bool> midiOpen{false};
     Medium medium;
     bool mediaOpen = false;

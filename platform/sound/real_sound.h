@@ -38,10 +38,6 @@ class RealSound : public SoundOutput {
     // From a message's stamp to the sample that plays it: one buffer, plus room for the
     // audio thread to run late by 3 ms.
     static constexpr std::int64_t kLatencyNs = kBufferFrames * 1000000000LL / 44100 + 3000000;
-    // How far ahead of its due time the sequencer's timer runs a step: longer than the timer
-    // thread's wake-up is late on a busy computer. A tempo change reaches a running chain
-    // after this time.
-    static constexpr std::int64_t kLookAheadNs = 200000000;
 
     // True once the SoundFont is loaded; the synth is silent until then.
     bool SynthReady() const;

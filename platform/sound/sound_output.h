@@ -31,6 +31,20 @@ class MidiOut {
     virtual void Prepare(const std::vector<std::uint32_t>& messages) { (void)messages; }
 };
 
+// What Reset sends: All Notes Off (controller 123) on each of the 16 channels.
+inline void SendAllNotesOff(MidiOut& out) {
+    constexpr std::uint32_t kControlChange = 0xB0;
+    constexpr std::uint32_t kAllNotesOff = 123;
+    constexpr std::uint32_t kChannels = 16;
+    for (std::uint32_t channel = 0; channel < kChannels; ++channel)
+        out.Send(kControlChange | channel | kAllNotesOff << 8);
+}
+
+// How far ahead of its due time a sound layer's sequencer timer runs a step: longer than a
+// timer wakes late on a busy computer. The step's messages are stamped with its due time, so
+// waking late costs nothing; a tempo change reaches a running chain after this time.
+inline constexpr std::int64_t kStepLookAheadNs = 200000000;
+
 // A one-shot timer with 1 ms resolution whose callback may set the next event. The
 // callback gets no context, as the sequencer keeps its state outside any object.
 class OneShotTimer {

@@ -82,8 +82,7 @@ struct WebSound::Impl {
         }
         bool Reset() override {
             if (!s.midiOpen) return false;
-            for (std::uint32_t channel = 0; channel < 16; ++channel)
-                Send(0xB0 | channel | 123u << 8);
+            SendAllNotesOff(*this);
             return true;
         }
         bool Close() override {
@@ -147,8 +146,9 @@ struct WebSound::Impl {
         bool IsOpen() const override { return s.mediaOpen; }
         std::int32_t Length() const override { return s.mediaOpen ? s.medium.Length : 0; }
         bool Play(std::int32_t from, std::int32_t to) override {
-            if (!s.mediaOpen || from < 0 || from > s.medium.Length || to < from) return false;
-            Command(MediaCommand::Play, from, std::min(to, s.medium.Length));
+            const auto segment = PlayedSegment(s.medium, from, to);
+            if (!s.mediaOpen || !segment) return false;
+            Command(MediaCommand::Play, segment->From, segment->To);
             return true;
         }
         void Stop() override {

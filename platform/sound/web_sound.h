@@ -22,9 +22,8 @@ class WebSound : public SoundOutput {
     MediaDevice& Media() override;
     void Beep();
 
-    // How far ahead of its due time the sequencer's timer runs a step, as on the desktop: its
-    // messages go out stamped with the due time, so a late timeout costs nothing.
-    static constexpr double kLookAheadMs = 200.0;
+    // How far ahead of its due time the sequencer's timer runs a step, as on the desktop.
+    static constexpr double kLookAheadMs = kStepLookAheadNs / 1e6;
 
   private:
     struct Impl;

@@ -129,13 +129,14 @@ OnDisk ResolveOnDisk(std::string_view name) {
             continue;
         }
         lastLookedAt = true;
+        const std::string partUtf8 = Cp1252ToUtf8(part);
         const std::string asWritten = Join(resolved, part);
-        const std::string asUtf8 = Join(resolved, Cp1252ToUtf8(part));
+        const std::string asUtf8 = Join(resolved, partUtf8);
         if (!missing(asWritten)) {
             resolved = asWritten;
         } else if (asUtf8 != asWritten && !missing(asUtf8)) {
             resolved = asUtf8;
-        } else if (auto match = FindEntryIgnoringCase(resolved, Cp1252ToUtf8(part))) {
+        } else if (auto match = FindEntryIgnoringCase(resolved, partUtf8)) {
             resolved = Join(resolved, *match);
         } else {
             lost = true;

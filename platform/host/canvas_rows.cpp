@@ -21,11 +21,8 @@ constexpr std::uint32_t RgbaWord(gfx::Pixel pixel) {
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16) | kOpaque;
 }
 
-// Whether kBlock pixels differ from what shown holds for them.
-inline bool BlockDiffers(const gfx::Pixel* row, const std::uint32_t* shown);
-// Converts kBlock pixels into shown.
-inline void ConvertBlock(const gfx::Pixel* row, std::uint32_t* shown);
-
+// BlockDiffers: whether kBlock pixels differ from what shown holds for them.
+// ConvertBlock: converts kBlock pixels into shown.
 #ifdef __wasm_simd128__
 // One byte shuffle a vector: B, G, R, X becomes R, G, B, X; X then set to opaque.
 inline v128_t RgbaVector(const gfx::Pixel* row) {

@@ -14,6 +14,7 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_layer.h"
 #include "platform/gfx/canvas.h"
+#include "platform/host/page_protocol.h"
 #include "platform/host/window_scale.h"
 #include "platform/print/pdf_writer.h"
 
@@ -60,16 +61,6 @@ void Written(std::string_view name) {
 
 void WakeHost(void* /*unused*/) {
     if (theHost != nullptr) theHost->Wake();
-}
-
-// The cursor shapes as live.js numbers them.
-int CursorNumber(Cursor cursor) {
-    switch (cursor) {
-        case Cursor::Arrow: return 0;
-        case Cursor::Hand: return 1;
-        case Cursor::Hourglass: return 2;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -315,7 +306,7 @@ void WebHost::SetCaption(const std::string& text) {
 void WebHost::SetCursor(Cursor cursor) {
     if (cursor == cursor_) return;
     cursor_ = cursor;
-    kinetra_js_cursor(CursorNumber(cursor));
+    kinetra_js_cursor(page::CursorNumber(cursor));
 }
 
 void WebHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace kinetra {
 namespace {
 
@@ -53,6 +58,39 @@ TEST(UserLanguage, ArgumentsTakeTheirPlacesWhereverTheTranslationPutsThem) {
     // Text without a catalog entry: numbered places beyond the arguments and lone percent
     // signs stay; an argument's own %1 is not replaced again.
     EXPECT_EQ(Translated("%1 of %2, 100%, %3", {"%2", "x"}), "%2 of x, 100%, %3");
+}
+
+// The text filled with up to three values, as the program passes them.
+std::string Filled(const std::string& text, const std::vector<std::string>& values) {
+    switch (values.size()) {
+        case 0: return Translated(text.c_str(), {});
+        case 1: return Translated(text.c_str(), {values[0]});
+        case 2: return Translated(text.c_str(), {values[0], values[1]});
+        case 3: return Translated(text.c_str(), {values[0], values[1], values[2]});
+    }
+    ADD_FAILURE() << "a case with more values than Filled passes on: " << text;
+    return {};
+}
+
+// The cases the page's own texts are filled by too (fill_cases.txt), texts no catalog has.
+TEST(UserLanguage, PlacesAreFilledAsThePageFillsItsTexts) {
+    std::ifstream cases(KINETRA_TEST_DATA "/fill_cases.txt");
+    ASSERT_TRUE(cases);
+    int count = 0;
+    for (std::string line; std::getline(cases, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        // A last empty value leaves no field behind the tab.
+        if (line.back() == '\t') fields.emplace_back();
+        ASSERT_GE(fields.size(), 2u) << line;
+        const std::vector<std::string> values(fields.begin() + 2, fields.end());
+        EXPECT_EQ(Filled(fields[1], values), fields[0]) << line;
+        ++count;
+    }
+    EXPECT_GE(count, 10);
 }
 
 TEST(UserLanguage, GermanOnlyForAGermanSetting) {

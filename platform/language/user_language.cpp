@@ -24,7 +24,7 @@ MessageCatalog catalog;
 #endif
 
 bool NamesGerman(std::string_view setting) {
-    return setting.substr(0, 2) == "de";
+    return setting.substr(0, 2) == CodeOf(Language::German);
 }
 
 // The installed catalogs, or the build tree's when the program runs from there; the page's
@@ -49,8 +49,16 @@ Language LanguageOf(const char* kinetraLang, const char* lcAll, const char* lcMe
     return Language::English;
 }
 
+const char* CodeOf(Language language) {
+    switch (language) {
+        case Language::German: return "de";
+        case Language::English: return "en";
+    }
+    return "";
+}
+
 void UseLanguage(Language language) {
-    const char* const name = language == Language::German ? "de" : "en";
+    const char* const name = CodeOf(language);
     // Only the messages' category: numbers and letters keep the C locale's rules, which
     // the lesson files and the printed PDF rely on.
 #if defined(__GLIBC__)

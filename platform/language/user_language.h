@@ -10,6 +10,9 @@ namespace kinetra {
 
 enum class Language { German, English };
 
+// The language's code: its catalogs' folder, and what the page and kinetra.play call it.
+const char* CodeOf(Language language);
+
 // German when the first of these that is set (KINETRA_LANG, LC_ALL, LC_MESSAGES, LANG, each
 // may be null) names German, English otherwise.
 Language LanguageOf(const char* kinetraLang, const char* lcAll, const char* lcMessages,

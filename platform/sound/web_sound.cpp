@@ -38,15 +38,13 @@ EM_JS(void, kinetra_web_audio_open, (int midi, const char* bytes, int size, doub
         if (audio) audio.open(midi !== 0, HEAPU8.slice(bytes, bytes + size).buffer, stampNs);
     } catch (error) {}
 });
-EM_JS(void, kinetra_web_audio_media, (int command, int from, int to, double stampNs), {
+EM_JS(void, kinetra_web_audio_media, (const char* command, int from, int to, double stampNs), {
     try {
         const audio = globalThis.kinetraAudio;
-        if (audio) audio.media(["play", "stop", "close"][command], from, to, stampNs);
+        if (audio) audio.media(UTF8ToString(command), from, to, stampNs);
     } catch (error) {}
 });
 // clang-format on
-
-enum class MediaCommand : int { Play = 0, Stop = 1, Close = 2 };
 
 constexpr double kNsPerMs = 1e6;
 
@@ -59,8 +57,8 @@ void Post(WorkletEvent kind, double stampNs, std::uint32_t message = 0) {
     kinetra_web_audio_event(static_cast<int>(kind), stampNs, message);
 }
 
-void Command(MediaCommand command, std::int32_t from = 0, std::int32_t to = 0) {
-    kinetra_web_audio_media(static_cast<int>(command), from, to, NowNs());
+void Command(WorkletMedia command, std::int32_t from = 0, std::int32_t to = 0) {
+    kinetra_web_audio_media(NameOf(command), from, to, NowNs());
 }
 
 std::vector<char> ReadWhole(const std::string& path) {
@@ -139,7 +137,7 @@ struct WebSound::Impl {
         }
         void Close() override {
             if (!s.mediaOpen) return;
-            Command(MediaCommand::Close);
+            Command(WorkletMedia::Close);
             s.medium = Medium{};
             s.mediaOpen = false;
         }
@@ -148,11 +146,11 @@ struct WebSound::Impl {
         bool Play(std::int32_t from, std::int32_t to) override {
             const auto segment = PlayedSegment(s.medium, from, to);
             if (!s.mediaOpen || !segment) return false;
-            Command(MediaCommand::Play, segment->From, segment->To);
+            Command(WorkletMedia::Play, segment->From, segment->To);
             return true;
         }
         void Stop() override {
-            if (s.mediaOpen) Command(MediaCommand::Stop);
+            if (s.mediaOpen) Command(WorkletMedia::Stop);
         }
         Impl& s;
     } mediaPart{*this};

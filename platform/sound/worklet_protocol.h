@@ -1,7 +1,9 @@
 #pragma once
 // What the page's main thread hands the audio side (web_sound.cpp to audio_worklet.cpp, by
 // way of web/audio/kinetra-audio.js and the processor's port): MIDI output events, each with
-// its stamp on the page's clock in nanoseconds, and media commands.
+// its stamp on the page's clock in nanoseconds, and media commands; and what the audio side
+// asks of FluidSynth in the processor script. The build writes these numbers and names into
+// the page's kinetra-protocol.js, which the scripts take them from.
 
 namespace kinetra::sound {
 
@@ -15,6 +17,30 @@ enum class WorkletEvent : int {
     // The sequencer's timer was cancelled.
     CancelChains = 4,
     Beep = 5,
+};
+
+// The media commands, which reach the page's audio by their names.
+enum class WorkletMedia : int { Play = 0, Stop = 1, Close = 2 };
+
+constexpr const char* NameOf(WorkletMedia command) {
+    switch (command) {
+        case WorkletMedia::Play: return "play";
+        case WorkletMedia::Stop: return "stop";
+        case WorkletMedia::Close: return "close";
+    }
+    return nullptr;
+}
+
+// The synthesizer's calls into FluidSynth in the processor script, one for each kind of
+// channel message.
+enum class FluidCall : int {
+    NoteOff = 0,
+    NoteOn = 1,
+    KeyPressure = 2,
+    ControlChange = 3,
+    ProgramChange = 4,
+    ChannelPressure = 5,
+    PitchBend = 6,
 };
 
 // How far behind its stamp a message sounds in the browser: the page's message takes a

@@ -4,21 +4,10 @@
 
 #include "platform/error.h"
 #include "platform/sound/fluid_settings.h"
+#include "platform/sound/worklet_protocol.h"
 
 namespace kinetra::sound {
 namespace {
-
-// The bridge's calls; the processor script maps each kind to the FluidSynth function of the
-// same name.
-enum class Call : int {
-    NoteOff = 0,
-    NoteOn = 1,
-    KeyPressure = 2,
-    ControlChange = 3,
-    ProgramChange = 4,
-    ChannelPressure = 5,
-    PitchBend = 6,
-};
 
 // clang-format off
 EM_JS(int, kinetra_fluid_create, (int sampleRate, double gain, int channels), {
@@ -38,11 +27,12 @@ class WorkletSynth : public Synth {
         const std::optional<ChannelMessage> m = ChannelMessageOf(message);
         if (!m) return;
         // The kind's high nibble, 8 to E, in order.
-        static constexpr Call kCalls[] = {
-            Call::NoteOff,       Call::NoteOn,          Call::KeyPressure, Call::ControlChange,
-            Call::ProgramChange, Call::ChannelPressure, Call::PitchBend};
-        const Call call = kCalls[(m->Kind >> 4) - 8];
-        const int value = call == Call::PitchBend ? (m->Data1 | m->Data2 << 7) : m->Data2;
+        static constexpr FluidCall kCalls[] = {FluidCall::NoteOff,       FluidCall::NoteOn,
+                                               FluidCall::KeyPressure,   FluidCall::ControlChange,
+                                               FluidCall::ProgramChange, FluidCall::ChannelPressure,
+                                               FluidCall::PitchBend};
+        const FluidCall call = kCalls[(m->Kind >> 4) - 8];
+        const int value = call == FluidCall::PitchBend ? (m->Data1 | m->Data2 << 7) : m->Data2;
         kinetra_fluid_call(static_cast<int>(call), m->Channel, m->Data1, value);
     }
     void Render(float* out, int frames) override { kinetra_fluid_render(out, frames); }

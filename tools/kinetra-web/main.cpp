@@ -16,6 +16,7 @@
 #include "app/main_form.h"
 #include "platform/files/encoding.h"
 #include "platform/files/lesson_folders.h"
+#include "platform/host/page_protocol.h"
 #include "platform/host/web_host.h"
 #include "platform/language/user_language.h"
 #include "platform/record/practice_file.h"
@@ -31,19 +32,8 @@ struct UsualFileMask {
     UsualFileMask() { ::umask(kUsualUmask); }
 } usualFileMask;
 
-// What kinetra_live_start answers.
-constexpr int kStarted = 0;
-constexpr int kBadSeed = 1;
-constexpr int kFailed = 2;
-
-// The shift state as live.js packs it.
-constexpr int kShiftBit = 1;
-constexpr int kCtrlBit = 2;
-constexpr int kAltBit = 4;
-
-// The pointer events as live.js numbers them.
-constexpr int kPointerDown = 0;
-constexpr int kPointerUp = 1;
+using kinetra::page::PointerKind;
+using kinetra::page::StartStatus;
 
 struct Lesson {
     kinetra::sound::WebSound sound;
@@ -58,9 +48,9 @@ std::string failure;
 
 kinetra::ShiftState ShiftOf(int bits) {
     kinetra::ShiftState shift;
-    shift.Shift = (bits & kShiftBit) != 0;
-    shift.Ctrl = (bits & kCtrlBit) != 0;
-    shift.Alt = (bits & kAltBit) != 0;
+    shift.Shift = (bits & kinetra::page::kShiftBit) != 0;
+    shift.Ctrl = (bits & kinetra::page::kCtrlBit) != 0;
+    shift.Alt = (bits & kinetra::page::kAltBit) != 0;
     return shift;
 }
 
@@ -97,18 +87,18 @@ EMSCRIPTEN_KEEPALIVE const char* kinetra_live_language() {
         kinetra::UseLanguage(chosen);
         return chosen;
     }();
-    return language == kinetra::Language::German ? "de" : "en";
+    return kinetra::CodeOf(language);
 }
 
 // Starts the lesson whose Start.ini lies in lessonDir, in a browser window of the given CSS
-// size. seed: a whole number, or empty for one from the clock. Returns kStarted, kBadSeed or
-// kFailed (kinetra_live_failure says why).
+// size. seed: a whole number, or empty for one from the clock. Answers a StartStatus (when
+// Failed, kinetra_live_failure says why).
 EMSCRIPTEN_KEEPALIVE int kinetra_live_start(const char* lessonDir, const char* seed, int cssWidth,
                                             int cssHeight, double devicePixelRatio) {
     kinetra_live_language();
     if (lesson != nullptr) {
         failure = "the page plays a lesson already";
-        return kFailed;
+        return static_cast<int>(StartStatus::Failed);
     }
     kinetra::WebOptions options;
     options.ExecutableDir = lessonDir;
@@ -119,7 +109,8 @@ EMSCRIPTEN_KEEPALIVE int kinetra_live_start(const char* lessonDir, const char* s
     } else {
         const auto [end, ec] =
             std::from_chars(seedText.data(), seedText.data() + seedText.size(), options.Seed);
-        if (ec != std::errc() || end != seedText.data() + seedText.size()) return kBadSeed;
+        if (ec != std::errc() || end != seedText.data() + seedText.size())
+            return static_cast<int>(StartStatus::BadSeed);
     }
     try {
         lesson = new Lesson;
@@ -132,9 +123,9 @@ EMSCRIPTEN_KEEPALIVE int kinetra_live_start(const char* lessonDir, const char* s
         lesson->host->Start(*lesson->form);
     } catch (const std::exception& error) {
         failure = kinetra::Cp1252ToUtf8(error.what());
-        return kFailed;
+        return static_cast<int>(StartStatus::Failed);
     }
-    return kStarted;
+    return static_cast<int>(StartStatus::Started);
 }
 
 // The folder where the student's files of the lesson in lessonDir are kept (made when
@@ -158,21 +149,21 @@ EMSCRIPTEN_KEEPALIVE void kinetra_live_viewport(int cssWidth, int cssHeight,
     if (Running()) lesson->host->ViewportChanged(cssWidth, cssHeight, devicePixelRatio);
 }
 
-// kind: kPointerDown, kPointerUp or a move; x and y in CSS pixels from the canvas' corner.
+// kind: a PointerKind; x and y in CSS pixels from the canvas' corner.
 EMSCRIPTEN_KEEPALIVE void kinetra_live_pointer(int kind, int buttonNumber, int shiftBits, double x,
                                                double y) {
     if (!Running()) return;
     const kinetra::ShiftState shift = ShiftOf(shiftBits);
     kinetra::MouseButton button = kinetra::MouseButton::Left;
-    if (kind == kPointerDown || kind == kPointerUp) {
-        if (!ButtonOf(buttonNumber, button)) return;
-        if (kind == kPointerDown)
-            lesson->host->PointerDown(button, shift, x, y);
-        else
-            lesson->host->PointerUp(button, shift, x, y);
-        return;
+    switch (static_cast<PointerKind>(kind)) {
+        case PointerKind::Down:
+            if (ButtonOf(buttonNumber, button)) lesson->host->PointerDown(button, shift, x, y);
+            return;
+        case PointerKind::Up:
+            if (ButtonOf(buttonNumber, button)) lesson->host->PointerUp(button, shift, x, y);
+            return;
+        case PointerKind::Move: lesson->host->PointerMove(shift, x, y); return;
     }
-    lesson->host->PointerMove(shift, x, y);
 }
 
 // virtualKey: the Windows virtual-key code live.js found for the key released.

@@ -29,8 +29,9 @@ std::string lastNotes;
 extern "C" {
 
 // Plays the lesson in lessonDir (its Start.ini beside it) with the action lines of actions,
-// shots and printed pages into outDir. seed is a decimal number; lang is "de", "en" or empty
-// (German, the log's language unless asked). Returns kinetra-play's exit status.
+// shots and printed pages into outDir. seed is a decimal number; lang is a language's code
+// (CodeOf) or empty (German, the log's language unless asked). Returns kinetra-play's exit
+// status.
 EMSCRIPTEN_KEEPALIVE int kinetra_play(const char* lessonDir, const char* actions,
                                       const char* outDir, const char* seed, int screenWidth,
                                       int screenHeight, const char* lang) {
@@ -52,8 +53,9 @@ EMSCRIPTEN_KEEPALIVE int kinetra_play(const char* lessonDir, const char* actions
         std::istringstream actionLines(actions);
         const std::vector<kinetra::Action> parsed = kinetra::ParseActions(actionLines);
         const std::string language = lang;
-        kinetra::UseLanguage(language == "en" ? kinetra::Language::English
-                                              : kinetra::Language::German);
+        kinetra::UseLanguage(language == kinetra::CodeOf(kinetra::Language::English)
+                                 ? kinetra::Language::English
+                                 : kinetra::Language::German);
         kinetra::Play(options, parsed, log, notes);
     } catch (const kinetra::UsageError& error) {
         notes << "kinetra-play: " << error.what() << '\n';

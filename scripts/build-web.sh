@@ -220,16 +220,20 @@ emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINETRA_WEB=O
     -DKINETRA_WEB_LIBRARIES="$zlib;$png;$jpeg;$freetype;$sndfile" \
     -DKINETRA_WEB_MEMORY_MAX=$wasm_memory_max \
     -DKINETRA_WEB_FONT_MAP="$out/fonts/fonts.map" >/dev/null
-cmake --build "$out" -j "$jobs" --target kinetra-play kinetra-web kinetra_catalogs
+cmake --build "$out" -j "$jobs" --target kinetra-play kinetra-web kinetra_catalogs \
+    kinetra_page_protocol_js
 say "built $out/tools/kinetra-play/kinetra-play.js (wasm memory at most $((wasm_memory_max >> 20)) MiB)"
 
 # --- the page's player: what every published lesson's site holds ----------------------------
-# scripts/publish-web.sh copies it and adds the lesson, its fonts and the SoundFont.
+# scripts/publish-web.sh copies it and adds the lesson, its fonts and the SoundFont. The
+# page's scripts take the numbers they share with the player from kinetra-protocol.js, which
+# the build writes from the player's own definitions.
 site=$out/site
 rm -rf "$site.partial"
 mkdir -p "$site.partial/locale"
 cp "$out/tools/kinetra-web/kinetra-web.js" "$out/tools/kinetra-web/kinetra-web.wasm" \
-    web/index.html web/loader.js web/play.js web/live.js web/live.css "$site.partial/"
+    "$out/web/kinetra-protocol.js" web/index.html web/loader.js web/play.js \
+    web/live-helpers.js web/live.js web/live.css "$site.partial/"
 for catalog in "$out"/locale/*/LC_MESSAGES/kinetra.mo; do
     language=$(basename "$(dirname "$(dirname "$catalog")")")
     mkdir -p "$site.partial/locale/$language"

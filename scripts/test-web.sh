@@ -54,8 +54,10 @@ for ((i = 0; i < ${#lessons[@]}; ++i)); do
 done
 rm -rf "$browser_runs"
 
-# The page's automation, the published site and a hostile page in the browser.
-node --test tests/web/play_api_test.mjs tests/web/hostile_test.mjs || failed+=("tests/web (node --test)")
+# The page's automation, the published site and a hostile page in the browser; the live page's
+# helpers under node.
+node --test tests/web/play_api_test.mjs tests/web/hostile_test.mjs tests/web/live_helpers_test.mjs ||
+    failed+=("tests/web (node --test)")
 
 # Sound in the browser: the page's sound under node, and the AudioWorklet's render against the
 # desktop's (needs the native kinetra-play that scripts/test.sh built before this stage).

@@ -4,138 +4,214 @@
 // practice record) in the browser's IndexedDB: the player writes them to its memory file
 // system at once, and each write is saved to IndexedDB right after the event that made it,
 // and again when the page is hidden. A page control downloads them as one file and reads
-// such a file back, to move them to another computer.
+// such a file back, to move them to another computer. What needs neither page nor player is
+// in live-helpers.js; the numbers shared with the player are kinetraProtocol's.
 //
 // What the page did is kept in window.kinetraLive.log, one line each ("page 1 2", "cursor
 // hand", "message TEXT", "print BYTES", "stored NAMES", "closed", ...), for those who test it.
 "use strict";
 
-const kinetraLiveTexts = {
-  en: {
-    ok: "OK",
-    download: "Download scores",
-    upload: "Load scores…",
-    printed: "The page is printed as a PDF document.",
-    savePdf: "Save the PDF",
-    openPdf: "Open it to print",
-    ended: "The lesson has ended.",
-    again: "Start again",
-    noStore: "This browser keeps no scores for this page (%1): what the lesson writes is lost when the page is closed.",
-    badSeed: "?seed wants a whole number, not '%1'.",
-    notScores: "%1 is no scores file of Kinetra: %2",
-    otherLesson: "%1 holds the scores of the lesson \"%2\", not of this one (\"%3\").",
-    startFailed: "The lesson cannot start: %1",
-  },
-  de: {
-    ok: "OK",
-    download: "Ergebnisse herunterladen",
-    upload: "Ergebnisse laden…",
-    printed: "Die Seite ist als PDF-Dokument gedruckt.",
-    savePdf: "PDF speichern",
-    openPdf: "Zum Drucken öffnen",
-    ended: "Die Lektion ist beendet.",
-    again: "Neu starten",
-    noStore: "Dieser Browser speichert für diese Seite keine Ergebnisse (%1): was die Lektion schreibt, geht beim Schließen der Seite verloren.",
-    badSeed: "?seed erwartet eine ganze Zahl, nicht '%1'.",
-    notScores: "%1 ist keine Ergebnisdatei von Kinetra: %2",
-    otherLesson: "%1 enthält die Ergebnisse der Lektion \"%2\", nicht dieser (\"%3\").",
-    startFailed: "Die Lektion kann nicht starten: %1",
-  },
-};
-
-// The scores file: one JSON object, its files by path below the lesson's folder of the
-// student's store, each in base64.
-const kinetraScoresFormat = "kinetra-scores";
-const kinetraScoresVersion = 1;
-// A scores file larger than this is refused before it is read.
-const kinetraScoresMaxBytes = 64 * 1024 * 1024;
 // IndexedDB cannot save what a page writes while it is being closed: the lesson's last writes
 // go into localStorage then, which keeps them synchronously, and the next start moves them
 // into the store. At most this much of it (base64 characters): localStorage is small.
 const kinetraJournalBudget = 2 * 1024 * 1024;
 
-// The Windows virtual-key codes of the keys that are neither letters, digits nor F1 to F12,
-// by KeyboardEvent.code.
-const kinetraOtherKeys = {
-  Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, ShiftLeft: 16, ShiftRight: 16,
-  ControlLeft: 17, ControlRight: 17, AltLeft: 18, AltRight: 18, Escape: 27, Space: 32,
-  PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39,
-  ArrowDown: 40, Insert: 45, Delete: 46,
-};
-// Keys whose browser default (leaving the canvas, scrolling) would get in the lesson's way.
-const kinetraKeptKeys = new Set([9, 13, 32, 33, 34, 35, 36, 37, 38, 39, 40, 8]);
-const kinetraVkX = 88;
-const kinetraCursors = ["default", "pointer", "wait"];
-
-// The virtual-key code of a key event, 0 for a key the player has no use for. Letters and
-// digits go by the character the layout gives, as on the desktop; by the key's place when
-// a modifier changed the character.
-function kinetraVirtualKey(event) {
-  const key = event.key || "";
-  if (/^[a-zA-Z0-9]$/.test(key)) return key.toUpperCase().charCodeAt(0);
-  let m = /^Key([A-Z])$/.exec(event.code || "");
-  if (m) return m[1].charCodeAt(0);
-  m = /^(?:Digit|Numpad)([0-9])$/.exec(event.code || "");
-  if (m) return m[1].charCodeAt(0);
-  m = /^F([0-9]{1,2})$/.exec(key);
-  if (m && Number(m[1]) >= 1 && Number(m[1]) <= 12) return 111 + Number(m[1]);
-  return kinetraOtherKeys[event.code] || 0;
+// Starts the lesson in the page. player: what kinetraLoad resolved to.
+async function kinetraStartLive(player) {
+  const page = kinetraLivePage(player);
+  const dialog = kinetraDialog(page);
+  const store = await kinetraOpenStore(page, dialog);
+  page.module.kinetraLive = kinetraHostCalls(page, dialog, store);
+  kinetraScoresControls(page, dialog, store);
+  kinetraEndedPanel(page);
+  kinetraPageEvents(page, dialog, store);
+  if (store.works) await store.replayJournal();
+  kinetraStartLesson(page, dialog);
+  return page.live;
 }
 
-function kinetraShiftBits(event) {
-  return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+// What every part of the live page shares: the player, the canvas, the texts in the player's
+// language and the page's log.
+function kinetraLivePage(player) {
+  const { module, lessonDir, manifest } = player;
+  const canvas = document.getElementById("kinetra");
+  const language = module.UTF8ToString(module.ccall("kinetra_live_language", "number", [], []));
+  document.documentElement.lang = language;
+  const log = [];
+  const live = { log };
+  window.kinetraLive = live;
+  return {
+    module, lessonDir, manifest, canvas, live,
+    FS: module.FS,
+    context: canvas.getContext("2d"),
+    texts: kinetraTextsFor(language),
+    say: (line) => log.push(line),
+  };
 }
 
-function kinetraFill(text, ...values) {
-  return values.reduce((t, v, i) => t.split(`%${i + 1}`).join(String(v)), text);
+// --- the dialog: messages, errors and printed pages, one at a time --------------------------
+
+function kinetraDialog(page) {
+  const dialog = document.getElementById("kinetra-dialog");
+  const text = dialog.querySelector(".text");
+  const links = dialog.querySelector(".links");
+  const ok = dialog.querySelector("button.ok");
+  ok.textContent = page.texts.ok;
+  const waiting = [];
+  const showNext = () => {
+    if (!dialog.hidden || waiting.length === 0) return;
+    const next = waiting.shift();
+    text.textContent = next.text;
+    dialog.classList.toggle("error", next.isError);
+    links.replaceChildren(...next.links);
+    dialog.hidden = false;
+    ok.focus();
+  };
+  ok.addEventListener("click", () => {
+    dialog.hidden = true;
+    page.say("dialog closed");
+    if (waiting.length > 0) showNext();
+    else page.canvas.focus();
+  });
+  dialog.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") ok.click();
+  });
+  return {
+    inform(message, isError, messageLinks = []) {
+      waiting.push({ text: message, isError, links: messageLinks });
+      showNext();
+    },
+    modal: () => !dialog.hidden,
+  };
 }
 
-function kinetraFromBase64(text) {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+// --- the student's store ----------------------------------------------------------------------
+
+// The store with what it can do: works (false where the browser keeps nothing), folder,
+// save(names), saved(), journal() and replayJournal().
+async function kinetraOpenStore(page, dialog) {
+  const works = await kinetraMountStore(page, dialog);
+  // The folder of this lesson's files in the store, as the player keys it by the lesson's
+  // folder (which lies in a folder of the page's address): only this lesson's files are
+  // downloaded, read back and journalled, whatever else of the site the store holds.
+  const folder = page.module.UTF8ToString(
+    page.module.ccall("kinetra_live_user_folder", "number", ["string"], [page.lessonDir]));
+  if (works && navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+  const store = { works, folder, ...kinetraSaver(page, works) };
+  const journal = kinetraJournal(page, store);
+  store.journal = journal.keep;
+  store.replayJournal = journal.replay;
+  page.live.saved = store.saved;
+  return store;
 }
 
-// A path of a scores file, checked: relative, no empty, "." or ".." part, no control
-// character, so that no file lands outside the lesson's folder.
-function kinetraSafeRelativePath(path) {
-  if (typeof path !== "string" || path === "" || path.length > 1024) return null;
-  if (/[\u0000-\u001f\\]/.test(path)) return null;
-  const parts = path.split("/");
-  if (parts.some((p) => p === "" || p === "." || p === "..")) return null;
-  return parts;
-}
-
-// The files of a scores file after every check, or an Error whose message says what is wrong.
-function kinetraReadScores(text, lesson) {
-  let data;
+// Mounts the IndexedDB file system and reads it; false, with the student told, where the
+// browser refuses.
+async function kinetraMountStore(page, dialog) {
+  const FS = page.FS;
   try {
-    data = JSON.parse(text);
+    FS.mount(page.module.IDBFS, {}, kinetraPaths.userData);
+    await new Promise((resolve, reject) => FS.syncfs(true, (error) => (error ? reject(error) : resolve())));
+    return true;
   } catch (error) {
-    throw new Error(error.message);
+    dialog.inform(kinetraFill(page.texts.noStore, error && error.message ? error.message : String(error)), true);
+    return false;
   }
-  if (data === null || typeof data !== "object" || data.format !== kinetraScoresFormat)
-    throw new Error(`no "format": "${kinetraScoresFormat}"`);
-  if (data.version !== kinetraScoresVersion)
-    throw new Error(`version ${JSON.stringify(data.version)}, not ${kinetraScoresVersion}`);
-  if (typeof data.lesson !== "string") throw new Error('no "lesson"');
-  if (data.files === null || typeof data.files !== "object" || Array.isArray(data.files))
-    throw new Error('no "files"');
-  const files = [];
-  for (const [path, content] of Object.entries(data.files)) {
-    const parts = kinetraSafeRelativePath(path);
-    if (parts === null) throw new Error(`the file name ${JSON.stringify(path)} is not allowed`);
-    if (typeof content !== "string") throw new Error(`${path}: its content is no text`);
-    let bytes;
-    try {
-      bytes = kinetraFromBase64(content);
-    } catch {
-      throw new Error(`${path}: its content is not base64`);
+}
+
+// One save at a time: IDBFS compares the whole tree with the database on each. Each save
+// resolves to whether it worked; lastSaveStarted() is when the last one that worked began.
+function kinetraSaver(page, works) {
+  let saving = Promise.resolve(true);
+  let lastSaveStarted = 0;
+  const saveNow = (names) => new Promise((resolve) => {
+    const started = Date.now();
+    page.FS.syncfs(false, (error) => {
+      const listed = names.trim().split("\n").join(" ");
+      if (error) {
+        page.say(`store failed ${listed}`);
+        page.module.ccall("kinetra_live_store_failed", null, ["string", "string"],
+          [names, error.message || String(error)]);
+      } else {
+        lastSaveStarted = Math.max(lastSaveStarted, started);
+        page.say(`stored ${listed}`);
+      }
+      resolve(!error);
+    });
+  });
+  return {
+    save(names) {
+      if (!works) return Promise.resolve(false);
+      saving = saving.then(() => saveNow(names));
+      return saving;
+    },
+    saved: () => saving,
+    lastSaveStarted: () => lastSaveStarted,
+  };
+}
+
+// The files changed since the last save that worked, kept where a closing page still can
+// (keep), and put back into the store before the lesson reads it (replay).
+function kinetraJournal(page, store) {
+  const prefix = `kinetra-journal:${location.pathname}:`;
+  const failed = (error) => page.say(`journal failed ${error.message}`);
+  return {
+    keep() {
+      try {
+        kinetraKeepJournal(page, store, prefix);
+      } catch (error) {
+        failed(error);
+      }
+    },
+    replay: () => kinetraReplayJournal(page, store, prefix).catch(failed),
+  };
+}
+
+function kinetraKeepJournal(page, store, prefix) {
+  const FS = page.FS;
+  let budget = kinetraJournalBudget;
+  for (const [relative, path] of kinetraFilesBelow(FS, store.folder)) {
+    if (FS.stat(path).mtime.getTime() < store.lastSaveStarted()) continue;
+    const content = kinetraBase64(FS.readFile(path));
+    if (content.length > budget) {
+      page.say(`journal left out ${relative}`);
+      continue;
     }
-    files.push([parts, bytes]);
+    try {
+      localStorage.setItem(prefix + relative, content);
+      budget -= content.length;
+      page.say(`journal ${relative}`);
+    } catch (error) {
+      page.say(`journal left out ${relative}: ${error.message}`);
+    }
   }
-  return { lesson: data.lesson, files, otherLesson: data.lesson !== lesson };
+}
+
+async function kinetraReplayJournal(page, store, prefix) {
+  const keys = [];
+  for (let i = 0; i < localStorage.length; ++i)
+    if (localStorage.key(i).startsWith(prefix)) keys.push(localStorage.key(i));
+  if (keys.length === 0) return;
+  for (const key of keys) {
+    const parts = kinetraSafeRelativePath(key.substring(prefix.length));
+    if (parts === null) continue;
+    try {
+      kinetraWriteStoreFile(page.FS, store.folder, parts, kinetraFromBase64(localStorage.getItem(key)));
+      page.say(`journal back ${parts.join("/")}`);
+    } catch (error) {
+      page.say(`journal refused ${key}: ${error.message}`);
+    }
+  }
+  // Kept until the store has them.
+  if (await store.save(keys.map((k) => k.substring(prefix.length)).join("\n") + "\n"))
+    for (const key of keys) localStorage.removeItem(key);
+}
+
+// A file of the lesson's folder in the store, its folders made.
+function kinetraWriteStoreFile(FS, folder, parts, bytes) {
+  const path = `${folder}/${parts.join("/")}`;
+  kinetraMakeFolders(FS, path.substring(0, path.lastIndexOf("/")));
+  FS.writeFile(path, bytes);
 }
 
 function kinetraRemoveTree(FS, path) {
@@ -149,150 +225,12 @@ function kinetraRemoveTree(FS, path) {
   FS.rmdir(path);
 }
 
-// Starts the lesson in the page. player: what kinetraLoad resolved to.
-async function kinetraStartLive(player) {
-  const { module, lessonDir, manifest } = player;
-  const FS = module.FS;
-  const canvas = document.getElementById("kinetra");
-  const context = canvas.getContext("2d");
-  const language = module.UTF8ToString(module.ccall("kinetra_live_language", "number", [], []));
-  const texts = kinetraLiveTexts[language] || kinetraLiveTexts.en;
-  document.documentElement.lang = language;
-  const log = [];
-  const live = { log };
-  window.kinetraLive = live;
-  const say = (line) => log.push(line);
+// --- what the host calls ------------------------------------------------------------------------
 
-  // --- the dialog: messages, errors and printed pages, one at a time ------------------------
-  const dialog = document.getElementById("kinetra-dialog");
-  const dialogText = dialog.querySelector(".text");
-  const dialogLinks = dialog.querySelector(".links");
-  const dialogOk = dialog.querySelector("button.ok");
-  dialogOk.textContent = texts.ok;
-  const waiting = [];
-  const showNext = () => {
-    if (!dialog.hidden || waiting.length === 0) return;
-    const { text, isError, links } = waiting.shift();
-    dialogText.textContent = text;
-    dialog.classList.toggle("error", isError);
-    dialogLinks.replaceChildren(...links);
-    dialog.hidden = false;
-    dialogOk.focus();
-  };
-  const inform = (text, isError, links = []) => {
-    waiting.push({ text, isError, links });
-    showNext();
-  };
-  const modal = () => !dialog.hidden;
-  dialogOk.addEventListener("click", () => {
-    dialog.hidden = true;
-    say("dialog closed");
-    if (waiting.length > 0) showNext();
-    else canvas.focus();
-  });
-  dialog.addEventListener("keydown", (event) => {
-    if (event.key === "Escape") dialogOk.click();
-  });
-
-  // --- the student's store ------------------------------------------------------------------
-  let storeWorks = true;
-  try {
-    FS.mount(module.IDBFS, {}, kinetraPaths.userData);
-    await new Promise((resolve, reject) => FS.syncfs(true, (error) => (error ? reject(error) : resolve())));
-  } catch (error) {
-    storeWorks = false;
-    inform(kinetraFill(texts.noStore, error && error.message ? error.message : String(error)), true);
-  }
-  // The folder of this lesson's files in the store, as the player keys it by the lesson's
-  // folder (which lies in a folder of the page's address): only this lesson's files are
-  // downloaded, read back and journalled, whatever else of the site the store holds.
-  const userFolder = module.UTF8ToString(
-    module.ccall("kinetra_live_user_folder", "number", ["string"], [lessonDir]));
-  if (storeWorks && navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-  // One save at a time: IDBFS compares the whole tree with the database on each. Each save
-  // resolves to whether it worked.
-  let saving = Promise.resolve(true);
-  const save = (names) => {
-    if (!storeWorks) return Promise.resolve(false);
-    saving = saving.then(() => new Promise((resolve) => {
-      const started = Date.now();
-      FS.syncfs(false, (error) => {
-        if (!error) lastSaveStarted = Math.max(lastSaveStarted, started);
-        if (error) {
-          say(`store failed ${names.trim().split("\n").join(" ")}`);
-          module.ccall("kinetra_live_store_failed", null, ["string", "string"],
-            [names, error.message || String(error)]);
-        } else {
-          say(`stored ${names.trim().split("\n").join(" ")}`);
-        }
-        resolve(!error);
-      });
-    }));
-    return saving;
-  };
-  live.saved = () => saving;
-  let lastSaveStarted = 0;
-  const journalKey = `kinetra-journal:${location.pathname}:`;
-  // The files changed since the last save that worked, kept where a closing page still can.
-  const journal = () => {
-    try {
-      journalChanged();
-    } catch (error) {
-      say(`journal failed ${error.message}`);
-    }
-  };
-  const journalChanged = () => {
-    let budget = kinetraJournalBudget;
-    for (const [relative, path] of kinetraFilesBelow(FS, userFolder)) {
-      if (FS.stat(path).mtime.getTime() < lastSaveStarted) continue;
-      const content = kinetraBase64(FS.readFile(path));
-      if (content.length > budget) {
-        say(`journal left out ${relative}`);
-        continue;
-      }
-      try {
-        localStorage.setItem(journalKey + relative, content);
-        budget -= content.length;
-        say(`journal ${relative}`);
-      } catch (error) {
-        say(`journal left out ${relative}: ${error.message}`);
-      }
-    }
-  };
-  // What the last closing page kept goes into the store before the lesson reads it.
-  const replayJournal = async () => {
-    try {
-      await replayJournalled();
-    } catch (error) {
-      say(`journal failed ${error.message}`);
-    }
-  };
-  const replayJournalled = async () => {
-    const keys = [];
-    for (let i = 0; i < localStorage.length; ++i)
-      if (localStorage.key(i).startsWith(journalKey)) keys.push(localStorage.key(i));
-    if (keys.length === 0) return;
-    for (const key of keys) {
-      const parts = kinetraSafeRelativePath(key.substring(journalKey.length));
-      if (parts !== null) {
-        try {
-          const path = `${userFolder}/${parts.join("/")}`;
-          kinetraMakeFolders(FS, path.substring(0, path.lastIndexOf("/")));
-          FS.writeFile(path, kinetraFromBase64(localStorage.getItem(key)));
-          say(`journal back ${parts.join("/")}`);
-        } catch (error) {
-          say(`journal refused ${key}: ${error.message}`);
-        }
-      }
-    }
-    // Kept until the store has them.
-    if (await save(keys.map((k) => k.substring(journalKey.length)).join("\n") + "\n"))
-      for (const key of keys) localStorage.removeItem(key);
-  };
-
-  // --- what the host calls --------------------------------------------------------------------
+function kinetraHostCalls(page, dialog, store) {
+  const { canvas, say } = page;
   let printed = 0;
-  module.kinetraLive = {
+  return {
     canvasSize(width, height, cssWidth, cssHeight) {
       canvas.width = width;
       canvas.height = height;
@@ -303,39 +241,28 @@ async function kinetraStartLive(player) {
     putRows(rgba, width, first, count) {
       // A view on the player's memory, not a copy: the canvas copies the pixels itself.
       const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-      context.putImageData(new ImageData(pixels, width, count), 0, first);
+      page.context.putImageData(new ImageData(pixels, width, count), 0, first);
     },
     cursor(shape) {
-      canvas.style.cursor = kinetraCursors[shape] || "default";
-      say(`cursor ${["arrow", "hand", "hourglass"][shape]}`);
+      const name = kinetraCursorName(shape);
+      canvas.style.cursor = kinetraCursorStyle(name);
+      say(`cursor ${name}`);
     },
     caption(text) {
       document.title = text || "Kinetra";
     },
     message(text, isError) {
       say(`${isError ? "error" : "message"} ${text.replace(/\r?\n/g, "\\n")}`);
-      inform(text, isError);
+      dialog.inform(text, isError);
     },
     note(text) {
       console.warn(`kinetra: ${text}`);
       say(`note ${text}`);
     },
     printed(bytes) {
-      const url = URL.createObjectURL(new Blob([bytes], { type: "application/pdf" }));
-      const name = `${manifest.lesson}-print-${++printed}.pdf`;
-      const saveLink = document.createElement("a");
-      saveLink.href = url;
-      saveLink.download = name;
-      saveLink.textContent = texts.savePdf;
-      saveLink.className = "save-pdf";
-      const openLink = document.createElement("a");
-      openLink.href = url;
-      openLink.target = "_blank";
-      openLink.rel = "noopener";
-      openLink.textContent = texts.openPdf;
-      openLink.className = "open-pdf";
+      const links = kinetraPrintedLinks(page, bytes, ++printed);
       say(`print ${bytes.length}`);
-      inform(texts.printed, false, [saveLink, openLink]);
+      dialog.inform(page.texts.printed, false, links);
     },
     page(serial, id) {
       say(`page ${serial} ${id}`);
@@ -347,138 +274,185 @@ async function kinetraStartLive(player) {
       say(line);
     },
     store(names) {
-      save(names);
+      store.save(names);
     },
     closed() {
       say("closed");
       document.body.classList.add("ended");
     },
   };
+}
 
-  // --- the page's controls: the scores ------------------------------------------------------
+// The dialog's links to a printed page: one saves the PDF, one opens it to print.
+function kinetraPrintedLinks(page, bytes, number) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: "application/pdf" }));
+  const saveLink = document.createElement("a");
+  saveLink.href = url;
+  saveLink.download = `${page.manifest.lesson}-print-${number}.pdf`;
+  saveLink.textContent = page.texts.savePdf;
+  saveLink.className = "save-pdf";
+  const openLink = document.createElement("a");
+  openLink.href = url;
+  openLink.target = "_blank";
+  openLink.rel = "noopener";
+  openLink.textContent = page.texts.openPdf;
+  openLink.className = "open-pdf";
+  return [saveLink, openLink];
+}
+
+// --- the page's controls: the scores --------------------------------------------------------
+
+function kinetraScoresControls(page, dialog, store) {
   const controls = document.getElementById("kinetra-controls");
   const download = controls.querySelector(".download");
   const upload = controls.querySelector(".upload");
   const chooser = controls.querySelector("input[type=file]");
-  download.textContent = texts.download;
-  upload.textContent = texts.upload;
-  download.addEventListener("click", () => {
-    const files = {};
-    for (const [relative, path] of kinetraFilesBelow(FS, userFolder))
-      files[relative] = kinetraBase64(FS.readFile(path));
-    const text = JSON.stringify({ format: kinetraScoresFormat, version: kinetraScoresVersion,
-      lesson: manifest.lesson, saved: new Date().toISOString(), files }, null, 1);
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
-    link.download = `${manifest.lesson}-scores.json`;
-    live.lastDownload = text;
-    say(`download ${Object.keys(files).length}`);
-    link.click();
-  });
+  download.textContent = page.texts.download;
+  upload.textContent = page.texts.upload;
+  download.addEventListener("click", () => kinetraDownloadScores(page, store));
   upload.addEventListener("click", () => chooser.click());
   chooser.addEventListener("change", async () => {
     const file = chooser.files[0];
     chooser.value = "";
-    if (!file) return;
-    let scores;
-    try {
-      if (file.size > kinetraScoresMaxBytes) throw new Error(`larger than ${kinetraScoresMaxBytes >> 20} MB`);
-      scores = kinetraReadScores(await file.text(), manifest.lesson);
-    } catch (error) {
-      say(`upload refused ${error.message}`);
-      inform(kinetraFill(texts.notScores, file.name, error.message), true);
-      return;
-    }
-    if (scores.otherLesson) {
-      say("upload refused other lesson");
-      inform(kinetraFill(texts.otherLesson, file.name, scores.lesson, manifest.lesson), true);
-      return;
-    }
-    // The lesson ends first, so that what it writes at its end does not overwrite what was
-    // read; then the read files replace the stored ones and the lesson starts with them.
-    module.ccall("kinetra_live_close", null, [], []);
-    kinetraRemoveTree(FS, userFolder);
-    for (const [parts, bytes] of scores.files) {
-      const path = `${userFolder}/${parts.join("/")}`;
-      kinetraMakeFolders(FS, path.substring(0, path.lastIndexOf("/")));
-      FS.writeFile(path, bytes);
-    }
-    say(`upload ${scores.files.length}`);
-    await save(scores.files.map(([parts]) => parts.join("/")).join("\n") + "\n");
-    location.reload();
+    if (file) await kinetraLoadScores(page, dialog, store, file);
   });
+}
 
-  // --- the ended lesson ---------------------------------------------------------------------
+function kinetraDownloadScores(page, store) {
+  const files = {};
+  for (const [relative, path] of kinetraFilesBelow(page.FS, store.folder))
+    files[relative] = kinetraBase64(page.FS.readFile(path));
+  const text = kinetraScoresText(page.manifest.lesson, files, new Date());
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+  link.download = `${page.manifest.lesson}-scores.json`;
+  page.live.lastDownload = text;
+  page.say(`download ${Object.keys(files).length}`);
+  link.click();
+}
+
+// A scores file the student chose: refused with a message, or its files replace the stored
+// ones and the lesson starts again with them.
+async function kinetraLoadScores(page, dialog, store, file) {
+  const { texts, say } = page;
+  let scores;
+  try {
+    const sizeProblem = kinetraScoresSizeProblem(file.size);
+    if (sizeProblem !== null) throw new Error(sizeProblem);
+    scores = kinetraReadScores(await file.text(), page.manifest.lesson);
+  } catch (error) {
+    say(`upload refused ${error.message}`);
+    dialog.inform(kinetraFill(texts.notScores, file.name, error.message), true);
+    return;
+  }
+  if (scores.otherLesson) {
+    say("upload refused other lesson");
+    dialog.inform(kinetraFill(texts.otherLesson, file.name, scores.lesson, page.manifest.lesson), true);
+    return;
+  }
+  // The lesson ends first, so that what it writes at its end does not overwrite what was
+  // read; then the read files replace the stored ones and the lesson starts with them.
+  page.module.ccall("kinetra_live_close", null, [], []);
+  kinetraRemoveTree(page.FS, store.folder);
+  for (const [parts, bytes] of scores.files) kinetraWriteStoreFile(page.FS, store.folder, parts, bytes);
+  say(`upload ${scores.files.length}`);
+  await store.save(scores.files.map(([parts]) => parts.join("/")).join("\n") + "\n");
+  location.reload();
+}
+
+// --- the ended lesson -----------------------------------------------------------------------
+
+function kinetraEndedPanel(page) {
   const ended = document.getElementById("kinetra-ended");
-  ended.querySelector(".text").textContent = texts.ended;
+  ended.querySelector(".text").textContent = page.texts.ended;
   const again = ended.querySelector("button");
-  again.textContent = texts.again;
+  again.textContent = page.texts.again;
   again.addEventListener("click", () => location.reload());
+}
 
-  // --- the page's events ----------------------------------------------------------------------
-  const closed = () => module.ccall("kinetra_live_closed", "number", [], []) !== 0;
-  const viewport = () => module.ccall("kinetra_live_viewport", null, ["number", "number", "number"],
-    [window.innerWidth, window.innerHeight, window.devicePixelRatio || 1]);
+// --- the page's events --------------------------------------------------------------------------
+
+function kinetraPageEvents(page, dialog, store) {
+  const closed = () => page.module.ccall("kinetra_live_closed", "number", [], []) !== 0;
+  kinetraPointerEvents(page, () => dialog.modal() || closed());
+  kinetraKeyEvents(page, dialog, closed);
+  window.addEventListener("resize", () => page.module.ccall("kinetra_live_viewport", null,
+    ["number", "number", "number"],
+    [window.innerWidth, window.innerHeight, kinetraPixelRatio(window.devicePixelRatio)]));
+  // The student's files are saved when the page is hidden, and the lesson ends as on Alt+X when
+  // the page is left, writing its files at its end.
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") store.save("\n");
+  });
+  window.addEventListener("pagehide", () => {
+    page.module.ccall("kinetra_live_close", null, [], []);
+    if (store.works) store.journal();
+  });
+}
+
+// The canvas' pointer, unless ignored() (the dialog is up, the lesson has ended).
+function kinetraPointerEvents(page, ignored) {
+  const { canvas } = page;
+  const kinds = kinetraProtocol.pointerKinds;
   const pointer = (kind, event) => {
-    if (modal() || closed()) return;
-    const box = canvas.getBoundingClientRect();
-    module.ccall("kinetra_live_pointer", null, ["number", "number", "number", "number", "number"],
-      [kind, event.button, kinetraShiftBits(event), event.clientX - box.left, event.clientY - box.top]);
+    if (ignored()) return;
+    const [x, y] = kinetraCanvasPoint(event, canvas.getBoundingClientRect());
+    page.module.ccall("kinetra_live_pointer", null, ["number", "number", "number", "number", "number"],
+      [kind, event.button, kinetraShiftBits(event), x, y]);
   };
   canvas.addEventListener("pointerdown", (event) => {
     canvas.focus();
     canvas.setPointerCapture(event.pointerId);
     event.preventDefault();
-    pointer(0, event);
+    pointer(kinds.down, event);
   });
-  canvas.addEventListener("pointerup", (event) => pointer(1, event));
-  canvas.addEventListener("pointermove", (event) => pointer(2, event));
+  canvas.addEventListener("pointerup", (event) => pointer(kinds.up, event));
+  canvas.addEventListener("pointermove", (event) => pointer(kinds.move, event));
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
-  const ours = (event) => !modal() && !closed() && !controls.contains(event.target) &&
+}
+
+// Keys anywhere in the page but on its controls, the ended panel and the dialog.
+function kinetraKeyEvents(page, dialog, closed) {
+  const controls = document.getElementById("kinetra-controls");
+  const ended = document.getElementById("kinetra-ended");
+  const ours = (event) => !dialog.modal() && !closed() && !controls.contains(event.target) &&
     !ended.contains(event.target);
   // A key pressed while the dialog was up (Enter on its OK button) is the dialog's: its
   // release does not reach the lesson.
   const dialogKeys = new Set();
   window.addEventListener("keydown", (event) => {
-    if (modal()) dialogKeys.add(event.code);
+    if (dialog.modal()) dialogKeys.add(event.code);
     if (!ours(event)) return;
-    const key = kinetraVirtualKey(event);
-    if (kinetraKeptKeys.has(key) || (key === kinetraVkX && event.altKey)) event.preventDefault();
+    if (kinetraKeptFromBrowser(kinetraVirtualKey(event), event.altKey)) event.preventDefault();
   });
   window.addEventListener("keyup", (event) => {
     if (dialogKeys.delete(event.code) || !ours(event)) return;
     const key = kinetraVirtualKey(event);
     if (key === 0) return;
     event.preventDefault();
-    module.ccall("kinetra_live_key_up", null, ["number", "number"], [key, kinetraShiftBits(event)]);
+    page.module.ccall("kinetra_live_key_up", null, ["number", "number"], [key, kinetraShiftBits(event)]);
   });
-  window.addEventListener("resize", viewport);
-  // The student's files are saved when the page is hidden, and the lesson ends as on Alt+X when
-  // the page is left, writing its files at its end.
-  document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") save("\n");
-  });
-  window.addEventListener("pagehide", () => {
-    module.ccall("kinetra_live_close", null, [], []);
-    if (storeWorks) journal();
-  });
+}
 
-  // --- the start ------------------------------------------------------------------------------
-  if (storeWorks) await replayJournal();
+// --- the start ----------------------------------------------------------------------------------
+
+function kinetraStartLesson(page, dialog) {
+  const { module, texts, say } = page;
+  const status = kinetraProtocol.startStatus;
   const seed = new URLSearchParams(location.search).get("seed");
-  const status = module.ccall("kinetra_live_start", "number",
+  const started = module.ccall("kinetra_live_start", "number",
     ["string", "string", "number", "number", "number"],
-    [lessonDir, seed === null ? "" : seed, window.innerWidth, window.innerHeight, window.devicePixelRatio || 1]);
-  if (status === 1) {
-    inform(kinetraFill(texts.badSeed, seed), true);
+    [page.lessonDir, seed === null ? "" : seed, window.innerWidth, window.innerHeight,
+      kinetraPixelRatio(window.devicePixelRatio)]);
+  if (started === status.badSeed) {
+    dialog.inform(kinetraFill(texts.badSeed, seed), true);
     say("bad seed");
-  } else if (status !== 0) {
+  } else if (started !== status.started) {
     const why = module.UTF8ToString(module.ccall("kinetra_live_failure", "number", [], []));
-    inform(kinetraFill(texts.startFailed, why), true);
+    dialog.inform(kinetraFill(texts.startFailed, why), true);
     say(`start failed ${why}`);
   } else {
     say("started");
-    canvas.focus();
+    page.canvas.focus();
   }
-  return live;
 }

@@ -1,5 +1,6 @@
 // The page's automation, offered when its address has ?play:
-//   kinetra.play(actionsText, { seed, screen: "WxH" or [W, H], lang: "de" | "en" })
+//   kinetra.play(actionsText, { seed, screen: "WxH" or [W, H], lang: a code of
+//   kinetraProtocol.languages })
 // runs kinetra-play's action lines on the headless host and its virtual clock, on a fresh copy
 // of the published lesson (so one run never sees what another wrote), and resolves to
 //   { log, shots, status, notes }
@@ -36,7 +37,9 @@ function kinetraOfferPlay(player) {
     const [width, height] = kinetraScreen(options.screen);
     const seed = options.seed === undefined ? String(Date.now()) : String(options.seed);
     const lang = options.lang === undefined ? "" : String(options.lang);
-    if (lang !== "" && lang !== "de" && lang !== "en") throw new Error(`lang wants de or en, not '${lang}'`);
+    const languages = Object.values(kinetraProtocol.languages);
+    if (lang !== "" && !languages.includes(lang))
+      throw new Error(`lang wants ${languages.join(" or ")}, not '${lang}'`);
     const run = `/play/${++runs}`;
     kinetraMakeFolders(FS, run);
     const lesson = `${run}/${manifest.lesson}`;

@@ -5,7 +5,10 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { launchBrowser } from "../../tests/web/browser.mjs";
+import { loadPageScripts } from "../../tests/web/page_scripts.mjs";
 import { serve } from "../../tests/web/static_server.mjs";
+
+const { workletEvents } = loadPageScripts()("kinetraProtocol");
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [root, secondsText = "30", repetitionsText = "5"] = process.argv.slice(2);
@@ -15,10 +18,10 @@ const repetitions = Number(repetitionsText);
 const chordEveryMs = 100;
 const holdMs = 400;
 const chord = [48, 55, 60, 64, 67, 72];
-const messages = [{ kind: 2, stampNs: -1, message: 0 }];
+const messages = [{ kind: workletEvents.outputOpen, stampNs: -1, message: 0 }];
 for (let t = 0; t + holdMs < seconds * 1000; t += chordEveryMs) {
-    for (const key of chord) messages.push({ kind: 0, stampNs: t * 1e6, message: 0x90 | key << 8 | 90 << 16 });
-    for (const key of chord) messages.push({ kind: 0, stampNs: (t + holdMs) * 1e6, message: 0x80 | key << 8 });
+    for (const key of chord) messages.push({ kind: workletEvents.output, stampNs: t * 1e6, message: 0x90 | key << 8 | 90 << 16 });
+    for (const key of chord) messages.push({ kind: workletEvents.output, stampNs: (t + holdMs) * 1e6, message: 0x80 | key << 8 });
 }
 messages.sort((a, b) => a.stampNs - b.stampNs);
 

@@ -3,7 +3,8 @@
 // go by port messages to the AudioWorklet, where the audio side's module (mixer and
 // FluidSynth) decides the sample of each from its stamp.
 //
-// The page includes this script before the player. The SoundFont (audio/TimGM6mb.sf2 beside
+// The page includes this script before the player, after kinetra-protocol.js (the numbers and
+// names the player shares with the page). The SoundFont (audio/TimGM6mb.sf2 beside
 // the page) is fetched at once; the AudioContext starts with the student's first click or key,
 // as browsers allow sound only after a gesture. Until then nothing sounds and what would have
 // sounded is dropped; between the gesture and the moment the SoundFont is in, everything
@@ -16,8 +17,9 @@
     // How often the page's clock and the audio clock are compared again: they drift apart by
     // a few parts per million.
     const clockIntervalMs = 10000;
-    // The MIDI output's state events (kinds as platform/sound/worklet_protocol.h).
-    const stateKinds = new Set([2 /* open */, 3 /* close */]);
+    const { workletEvents, mediaCommands } = globalThis.kinetraProtocol;
+    // The MIDI output's state events.
+    const stateKinds = new Set([workletEvents.outputOpen, workletEvents.outputClose]);
     const script = document.currentScript;
     const here = new URL(".", script ? script.src : document.baseURI);
     const soundFontUrl = new URL("audio/TimGM6mb.sf2", document.baseURI);
@@ -56,9 +58,9 @@
             if (message.type === "event") {
                 if (!stateKinds.has(message.kind)) return;
                 waiting = waiting.filter((m) => !(m.type === "event" && stateKinds.has(m.kind)));
-            } else if (message.type === "open" || message.type === "close") {
+            } else if (message.type === "open" || message.type === mediaCommands.close) {
                 waiting = waiting.filter((m) => m.type !== "open");
-                if (message.type === "close") return;
+                if (message.type === mediaCommands.close) return;
             } else {
                 return;
             }
@@ -173,7 +175,7 @@
 
     globalThis.kinetraAudio = {
         decodeToWav,
-        // A MIDI output event (kinds as platform/sound/worklet_protocol.h).
+        // A MIDI output event (kinds: kinetraProtocol.workletEvents).
         event(kind, stampNs, message) {
             post({ type: "event", kind, stampNs, message });
         },
@@ -181,7 +183,7 @@
         open(midi, bytes, stampNs) {
             post({ type: "open", midi, bytes, stampNs }, [bytes]);
         },
-        // "play" (from, to), "stop" or "close".
+        // One of kinetraProtocol.mediaCommands: play (from, to), stop or close.
         media(command, from, to, stampNs) {
             post({ type: command, from, to, stampNs });
         },

@@ -1,7 +1,8 @@
 // The AudioWorklet processor of Kinetra's sound. This script is appended to the audio side's
 // emscripten module (KinetraAudioModule, from platform/sound/audio_worklet.cpp), so both
-// share one scope; js-synthesizer's libfluidsynth is added to the worklet before it and
-// leaves its module on AudioWorkletGlobalScope.wasmModule.
+// share one scope, which the page's kinetra-protocol.js opens (the numbers and names the
+// player shares with the page's scripts, kinetraProtocol); js-synthesizer's libfluidsynth is
+// added to the worklet before it and leaves its module on AudioWorkletGlobalScope.wasmModule.
 //
 // The page's main thread (kinetra-audio.js) sends, in this order: "start" with the audio
 // side's compiled wasm module and the SoundFont's bytes, then "clock", MIDI events and media
@@ -28,15 +29,15 @@ function kinetraFluidBridge(fluid, soundFont) {
     const chunk = 128;
     let synth = 0;
     let buffer = 0;
-    const calls = [
-        (c, a) => fluid._fluid_synth_noteoff(synth, c, a),
-        (c, a, b) => fluid._fluid_synth_noteon(synth, c, a, b),
-        (c, a, b) => fluid._fluid_synth_key_pressure(synth, c, a, b),
-        (c, a, b) => fluid._fluid_synth_cc(synth, c, a, b),
-        (c, a) => fluid._fluid_synth_program_change(synth, c, a),
-        (c, a) => fluid._fluid_synth_channel_pressure(synth, c, a),
-        (c, a, b) => fluid._fluid_synth_pitch_bend(synth, c, b),
-    ];
+    const kinds = kinetraProtocol.fluidCalls;
+    const calls = [];
+    calls[kinds.noteOff] = (c, a) => fluid._fluid_synth_noteoff(synth, c, a);
+    calls[kinds.noteOn] = (c, a, b) => fluid._fluid_synth_noteon(synth, c, a, b);
+    calls[kinds.keyPressure] = (c, a, b) => fluid._fluid_synth_key_pressure(synth, c, a, b);
+    calls[kinds.controlChange] = (c, a, b) => fluid._fluid_synth_cc(synth, c, a, b);
+    calls[kinds.programChange] = (c, a) => fluid._fluid_synth_program_change(synth, c, a);
+    calls[kinds.channelPressure] = (c, a) => fluid._fluid_synth_channel_pressure(synth, c, a);
+    calls[kinds.pitchBend] = (c, a, b) => fluid._fluid_synth_pitch_bend(synth, c, b);
     return {
         create(sampleRate, gain, channels) {
             const settings = fluid._new_fluid_settings();
@@ -131,6 +132,7 @@ class KinetraProcessor extends AudioWorkletProcessor {
 
     apply(message) {
         const side = this.side;
+        const media = kinetraProtocol.mediaCommands;
         switch (message.type) {
             case "event":
                 side._kinetra_audio_event(message.kind, message.stampNs, message.message >>> 0);
@@ -142,13 +144,13 @@ class KinetraProcessor extends AudioWorkletProcessor {
                 side._kinetra_audio_media_open(message.midi ? 1 : 0, message.stampNs);
                 break;
             }
-            case "play":
+            case media.play:
                 side._kinetra_audio_media_play(message.from, message.to, message.stampNs);
                 break;
-            case "stop":
+            case media.stop:
                 side._kinetra_audio_media_stop(message.stampNs);
                 break;
-            case "close":
+            case media.close:
                 side._kinetra_audio_media_close(message.stampNs);
                 break;
             default:

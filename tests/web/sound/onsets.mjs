@@ -6,7 +6,10 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { launchBrowser } from "../browser.mjs";
+import { loadPageScripts } from "../page_scripts.mjs";
 import { serve } from "../static_server.mjs";
+
+const { workletEvents } = loadPageScripts()("kinetraProtocol");
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -67,7 +70,7 @@ function messagesOf(log, lesson) {
         if (kind === "midi") {
             const [status, data1, data2] = rest.map((b) => parseInt(b, 16));
             if (!filePlays)
-                messages.push({ type: "event", kind: 0, stampNs, message: status | data1 << 8 | data2 << 16 });
+                messages.push({ type: "event", kind: workletEvents.output, stampNs, message: status | data1 << 8 | data2 << 16 });
             if ((status & 0xf0) === 0x90 && data2 > 0) noteOns.add(Number(time));
         } else if (kind === "media" && rest[0] === "open") {
             midiFile = /\.mid$/i.test(rest[1]);
@@ -89,7 +92,7 @@ function messagesOf(log, lesson) {
 async function renderInPage({ messages, frames, decode }) {
     const context = new OfflineAudioContext(2, frames, 44100);
     const { node, replies, until, fetched } = await kinetraTestWorklet(context);
-    node.port.postMessage({ type: "event", kind: 2, stampNs: -1, message: 0 });
+    node.port.postMessage({ type: "event", kind: kinetraProtocol.workletEvents.outputOpen, stampNs: -1, message: 0 });
     for (const message of messages) {
         if (message.type === "open") {
             let bytes = await fetched(message.file);

@@ -37,10 +37,12 @@ mkdir -p "$work/site/audio"
 cp "$site"/* "$work/site/audio/"
 cp "$soundfont" "$work/site/audio/TimGM6mb.sf2"
 cp tests/web/sound/page.html "$work/site/index.html"
+cp "$site/../kinetra-protocol.js" "$work/site/"
 # The same page where the SoundFont is missing.
 mkdir -p "$work/site/no-soundfont/audio"
 cp "$site"/* "$work/site/no-soundfont/audio/"
 cp tests/web/sound/page.html "$work/site/no-soundfont/index.html"
+cp "$site/../kinetra-protocol.js" "$work/site/no-soundfont/"
 for lesson in tests/web/sound/lessons/*/; do
     name=$(basename "$lesson")
     cp -r "$lesson" "$work/site/$name"

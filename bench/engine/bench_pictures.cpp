@@ -121,8 +121,7 @@ BENCHMARK(BM_MemoryDraw)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryClick(benchmark::State& state) {
     Lesson lesson = MemoryLesson();
-    TScreen& screen = lesson.Screen();
-    TMemoryObject* game = FullGame(state, screen);
+    TMemoryObject* game = FullGame(state, lesson.Screen());
     if (game == nullptr) return;
     // The card at column 0, row 0 and the first card of another motif.
     int other = 1;
@@ -132,13 +131,23 @@ void BM_MemoryClick(benchmark::State& state) {
     const int xs[] = {kMemoryLeft + centre, kMemoryLeft + (other % kCards) * kCardSize + centre};
     const int ys[] = {kMemoryTop + centre, kMemoryTop + (other / kCards) * kCardSize + centre};
     int next = 0;
+    bool turnedBack = true;
     for (auto _ : state) {
-        screen.PointerUp(MouseButton::Left, ShiftState{}, xs[next], ys[next]);
+        // Through the window, as the student clicks: the second card of an unequal pair shows
+        // both until the host's pause ends, which turns them back.
+        lesson.host->PointerDown(xs[next], ys[next], MouseButton::Left);
+        lesson.host->PointerUp(xs[next], ys[next], MouseButton::Left);
+        if (next == 1) {
+            turnedBack = turnedBack && game->Mismatch;
+            lesson.host->WaitForPauseEnd();
+            turnedBack = turnedBack && !game->Mismatch;
+        }
         next = 1 - next;
     }
     // Unequal cards never pair up: after a whole move no card is turned.
     const CardPlace turned = next == 0 ? CardPlace{} : CardPlace{0, 0};
-    Check(state, game->FirstCard == turned && game->Grid[0][0] < TMemoryObject::kFound,
+    Check(state,
+          turnedBack && game->FirstCard == turned && game->Grid[0][0] < TMemoryObject::kFound,
           "the clicks did not turn the cards");
 }
 BENCHMARK(BM_MemoryClick)->Unit(benchmark::kMillisecond);

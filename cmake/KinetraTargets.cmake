@@ -21,6 +21,8 @@ function(kinetra_test name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    # GoogleTest's headers are most of what a test file's compiler reads: read once a program.
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
     target_compile_definitions(test_${name} PRIVATE
         KINETRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         KINETRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -46,6 +48,8 @@ function(kinetra_fuzzer name source)
                        (cp -r '${seeds}'/. '${corpus}' 2>/dev/null || true) && \
                        exec '$<TARGET_FILE:fuzz_${name}>' -max_total_time=${KINETRA_FUZZ_SECONDS} \
                        -timeout=120 -rss_limit_mb=4096 -print_final_stats=1 '${corpus}'")
+    # Among the longest tests: CTest starts them first, so that the short ones fill the gaps.
+    set_tests_properties(fuzz_${name}_smoke PROPERTIES COST ${KINETRA_FUZZ_SECONDS})
 endfunction()
 
 # Adds every direct subfolder of the calling folder that has a CMakeLists.txt.

@@ -2,11 +2,14 @@
 # The Debian package: built by CPack from a Release build of the programs, checked by
 # lintian, unpacked into a temporary root, and its demo course played headless from there as
 # an installed lesson, whose scores then go to the user's data folder.
-# Usage: package_test.sh SOURCE_DIR BUILD_DIR
-# BUILD_DIR is kept between runs, so that a second run only rebuilds what changed.
+# Usage: package_test.sh SOURCE_DIR BUILD_DIR [prebuilt]
+# BUILD_DIR is kept between runs, so that a second run only rebuilds what changed. With
+# "prebuilt", BUILD_DIR is a Release build that scripts/test.sh has configured for /usr and
+# built already: it is packed as it is, so the same programs are not compiled twice.
 set -u
 source_dir=$1
 build=$2
+prebuilt=${3:-}
 
 work=$(mktemp -d /tmp/kinetra-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -18,10 +21,20 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINETRA_TESTS=OFF \
-    -DKINETRA_BENCH=OFF -DKINETRA_FUZZ=OFF -DKINETRA_SANITIZE=OFF -DKINETRA_WERROR=ON \
-    -DCMAKE_INSTALL_PREFIX=/usr >"$work/configure.log" 2>&1 ||
-    { cat "$work/configure.log"; echo "FAIL: configure"; exit 1; }
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null; }
+
+if [ "$prebuilt" = prebuilt ]; then
+    [ "$(cache_value CMAKE_BUILD_TYPE)" = Release ] &&
+        [ "$(cache_value CMAKE_INSTALL_PREFIX)" = /usr ] &&
+        [ "$(cache_value KINETRA_SANITIZE)" != ON ] ||
+        { echo "FAIL: $build is no Release build for /usr without sanitizers"; exit 1; }
+else
+    cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINETRA_TESTS=OFF \
+        -DKINETRA_BENCH=OFF -DKINETRA_FUZZ=OFF -DKINETRA_SANITIZE=OFF -DKINETRA_WERROR=ON \
+        -DCMAKE_INSTALL_PREFIX=/usr >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log"; echo "FAIL: configure"; exit 1; }
+fi
+# Up to date already when prebuilt; then this only checks.
 cmake --build "$build" -j2 >"$work/build.log" 2>&1 ||
     { tail -50 "$work/build.log"; echo "FAIL: build"; exit 1; }
 rm -f "$build"/kinetra_*.deb

@@ -1,10 +1,13 @@
 #include "engine/command_handlers.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/screen.h"
 #include "midi/zub_player.h"
 #include "script/checked_math.h"
+#include "script/language_rows.h"
 #include "script/row_reader.h"
 #include "script/small_functions.h"
 
@@ -122,38 +125,68 @@ RunFlow EndRun(TScreen&, std::string&) {
     return RunFlow::Stop;
 }
 
+struct CommandAct {
+    CommandCode Code;
+    CommandHandler Handle;
+};
+
+using C = CommandCode;
+// One acting row for each row of the language's command table, in its order: the row's code
+// again, so that the compiler can hold the two tables side by side, and its handler. Tags of
+// features this player does not have are passed over or end the run, as their rows say.
+constexpr CommandAct kCommandActs[] = {
+    {C::Print, Print},
+    {C::CloseAll, EndRun},
+    {C::Delay, Delay},
+    {C::ResetZeroDelay, ResetZeroDelay},
+    {C::ZeroDelay, ZeroDelay},
+    {C::EndRun, EndRun},
+    {C::EndRun, EndRun},
+    {C::EndRun, EndRun},
+    {C::Open, Open},
+    {C::IncCounter, Skip},
+    {C::MovieGo, Skip},
+    {C::MoveCursor, Skip},
+    {C::Execute, Execute},
+    {C::SetCursor, EndRun},
+    {C::StopApp, StopApp},
+    {C::RandomExecute, RandomExecute},
+    {C::RamExecute, RamExecute},
+    {C::WriteIni, WriteIni},
+    {C::MidiLoad, MidiLoad},
+    {C::MidiPlay, MidiPlay},
+    {C::MidiRandom, EndRun},
+    {C::MidiAgain, EndRun},
+    {C::MidiEasy, EndRun},
+    {C::MidiCheckExample, EndRun},
+    {C::PlayWave, PlayWave},
+};
+
+// The first language row without its acting row, with another code's, without a handler, or
+// with another handler than an earlier row of its code (a line finds its handler by its code);
+// the number of rows when every row has its handler.
+consteval std::size_t FirstRowWithoutItsHandler() {
+    const auto& rows = language_rows::kCommandRows;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (i >= std::size(kCommandActs) || kCommandActs[i].Code != rows[i].Code) return i;
+        if (kCommandActs[i].Handle == nullptr) return i;
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool sameCode = kCommandActs[j].Code == kCommandActs[i].Code;
+            if (sameCode && kCommandActs[j].Handle != kCommandActs[i].Handle) return i;
+        }
+    }
+    return std::size(rows);
+}
+static_assert(FirstRowWithoutItsHandler() == std::size(language_rows::kCommandRows),
+              "a command row without its handler, or its acting row out of the rows' order");
+static_assert(std::size(kCommandActs) <= std::size(language_rows::kCommandRows),
+              "a handler without its command row");
+
 }  // namespace
 
-// A switch that names every code: a new command without its handler does not compile quietly.
 CommandHandler HandlerFor(CommandCode code) {
-    switch (code) {
-        case CommandCode::Print: return Print;
-        case CommandCode::Delay: return Delay;
-        case CommandCode::ZeroDelay: return ZeroDelay;
-        case CommandCode::ResetZeroDelay: return ResetZeroDelay;
-        case CommandCode::Open: return Open;
-        case CommandCode::Execute: return Execute;
-        case CommandCode::RamExecute: return RamExecute;
-        case CommandCode::RandomExecute: return RandomExecute;
-        case CommandCode::WriteIni: return WriteIni;
-        case CommandCode::MidiLoad: return MidiLoad;
-        case CommandCode::MidiPlay: return MidiPlay;
-        case CommandCode::PlayWave: return PlayWave;
-        case CommandCode::StopApp: return StopApp;
-        // Tags of features this player does not have: passed over, or the run ends at them,
-        // as their rows say.
-        case CommandCode::IncCounter:
-        case CommandCode::MovieGo:
-        case CommandCode::MoveCursor: return Skip;
-        case CommandCode::None:
-        case CommandCode::EndRun:
-        case CommandCode::CloseAll:
-        case CommandCode::SetCursor:
-        case CommandCode::MidiRandom:
-        case CommandCode::MidiAgain:
-        case CommandCode::MidiEasy:
-        case CommandCode::MidiCheckExample: return EndRun;
-    }
+    for (const CommandAct& act : kCommandActs)
+        if (act.Code == code) return act.Handle;
     return EndRun;
 }
 

@@ -13,7 +13,8 @@ enum class RunFlow { GoOn, Stop };
 
 using CommandHandler = RunFlow (*)(TScreen& screen, std::string& line);
 
-// The handler of a code; the end of the lines and codes without one end the run.
+// The handler of a code, from the acting rows in command_handlers.cpp (one for each command
+// row, checked against them when compiled); the end of the lines (None) ends the run.
 CommandHandler HandlerFor(CommandCode code);
 
 }  // namespace kinetra

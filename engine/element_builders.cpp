@@ -1,5 +1,7 @@
 #include "engine/element_builders.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 
 #include "engine/screen.h"
@@ -12,6 +14,7 @@
 #include "platform/files/file_layer.h"
 #include "platform/gfx/picture.h"
 #include "script/attributes.h"
+#include "script/language_rows.h"
 #include "script/row_reader.h"
 #include "script/small_functions.h"
 
@@ -54,33 +57,6 @@ TextElement ReadTextElement(ElementKind kind, std::string& line, TScreen& screen
 }
 
 }  // namespace
-
-// A switch that names every kind: a new kind without its builder does not compile quietly.
-ElementBuilder BuilderFor(ElementKind kind) {
-    switch (kind) {
-        case ElementKind::PictureButton: return BuildPictureButton;
-        case ElementKind::TextButton: return BuildTextButton;
-        case ElementKind::Text: return BuildText;
-        case ElementKind::Picture: return BuildPicture;
-        case ElementKind::RandomPicture: return BuildRandomPicture;
-        case ElementKind::PaintBox: return BuildPaintBox;
-        case ElementKind::PageSetting: return ApplyPageSetting;
-        case ElementKind::FontSetting: return ApplyFontSetting;
-        case ElementKind::Background: return LoadBackground;
-        case ElementKind::Movie:
-        case ElementKind::Counter: return PassOver;
-        case ElementKind::Animation: return BuildAnimation;
-        case ElementKind::EventBox: return BuildEventBox;
-        case ElementKind::ScriptBox: return BuildScriptBox;
-        case ElementKind::VariableBox: return BuildVariableBox;
-        case ElementKind::MemoryGame: return BuildMemoryGame;
-        case ElementKind::RandomExerciseBox: return BuildRandomExerciseBox;
-        case ElementKind::None:
-        case ElementKind::TextField:
-        case ElementKind::RunSection: return nullptr;
-    }
-    return nullptr;
-}
 
 void BuildTextButton(TScreen& screen, std::string& line) {
     const TextElement e = ReadTextElement(ElementKind::TextButton, line, screen);
@@ -295,5 +271,63 @@ void BuildMemoryGame(TScreen& screen, std::string& line) {
 }
 
 void PassOver(TScreen&, std::string&) {}
+
+namespace {
+
+struct ElementAct {
+    ElementKind Kind;
+    ElementBuilder Build;  // none: the line ends the element section
+};
+
+using E = ElementKind;
+// One acting row for each row of the language's element table, in its order: the row's kind
+// again, so that the compiler can hold the two tables side by side, and its builder.
+constexpr ElementAct kElementActs[] = {
+    {E::VariableBox, BuildVariableBox},
+    {E::RandomPicture, BuildRandomPicture},
+    {E::RandomExerciseBox, BuildRandomExerciseBox},
+    {E::Animation, BuildAnimation},
+    {E::PictureButton, BuildPictureButton},
+    {E::Counter, PassOver},
+    {E::FontSetting, ApplyFontSetting},
+    {E::Background, LoadBackground},
+    {E::Movie, PassOver},
+    {E::Picture, BuildPicture},
+    {E::PageSetting, ApplyPageSetting},
+    {E::PaintBox, BuildPaintBox},
+    {E::RunSection, nullptr},
+    {E::Text, BuildText},
+    {E::TextField, nullptr},
+    {E::TextButton, BuildTextButton},
+    {E::EventBox, BuildEventBox},
+    {E::ScriptBox, BuildScriptBox},
+    {E::MemoryGame, BuildMemoryGame},
+};
+
+// The first language row without its acting row, with another kind's, or whose builder
+// contradicts its section effect (the section's loop ends at a row without a builder);
+// the number of rows when every row has its builder.
+consteval std::size_t FirstRowWithoutItsBuilder() {
+    const auto& rows = language_rows::kElementRows;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (i >= std::size(kElementActs) || kElementActs[i].Kind != rows[i].Kind) return i;
+        const bool endsSection = rows[i].Effect == SectionEffect::EndsSection;
+        if ((kElementActs[i].Build == nullptr) != endsSection) return i;
+    }
+    return std::size(rows);
+}
+static_assert(FirstRowWithoutItsBuilder() == std::size(language_rows::kElementRows),
+              "an element row without its builder, its acting row out of the rows' order, or a "
+              "builder for a row that ends the section");
+static_assert(std::size(kElementActs) <= std::size(language_rows::kElementRows),
+              "a builder without its element row");
+
+}  // namespace
+
+ElementBuilder BuilderFor(ElementKind kind) {
+    for (const ElementAct& act : kElementActs)
+        if (act.Kind == kind) return act.Build;
+    return nullptr;
+}
 
 }  // namespace kinetra

@@ -15,8 +15,10 @@ struct TPageSetting;
 
 using ElementBuilder = void (*)(TScreen& screen, std::string& line);
 
-// The builder of a kind; none for the kinds that end the element section (no more lines,
-// "<RUN", "<TXTFIELD"). The line's attributes are read as the kind's row lists them.
+// The builder of a kind, from the acting rows in element_builders.cpp (one for each element
+// row, checked against them when compiled); none for the kinds that end the element section
+// (no more lines, "<RUN", "<TXTFIELD"). The line's attributes are read as the kind's row lists
+// them.
 ElementBuilder BuilderFor(ElementKind kind);
 
 // Every field is replaced; absent attributes give their defaults.

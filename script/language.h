@@ -2,8 +2,8 @@
 // The lesson language, described once. Every tag of a script's definition block, element
 // section and command section, every operation word and every line of an RDI file has one
 // row: its text, the attributes it reads in their reading order with their kind and default,
-// and what it does to the page or to the run. The player's builders and handlers, the
-// look-ahead, live reload and kinetra-lint all ask these rows.
+// and what it does to the page or to the run (the rows: script/language_rows.h). The player's
+// builders and handlers, the look-ahead, live reload and kinetra-lint all ask these rows.
 //
 // A line is classified by testing the rows of its table in order on the line read as
 // capitals; the first tag found anywhere in it wins, so the order of a table is a rule.

@@ -1,11 +1,14 @@
 // The command interpreter, played on virtual time through the headless host.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/png_file.h"
+#include "script/language.h"
 #include "tests/support/headless_lesson.h"
 
 namespace kinetra {
@@ -75,6 +78,106 @@ TEST(Commands, EndTheRunOrGoOnByTheirCode) {
         Lesson lesson(PageOneRuns(c.command + "\n<OPEN PAGE=\"2\">\n"));
         EXPECT_EQ(lesson.Events().find("page 1 2") != std::string::npos, c.goesOn) << c.command;
     }
+}
+
+// The SUB of the page's button 7 (at 0,0) runs the line under test and then a marker.
+std::string SubSevenRuns(const std::string& line, const std::string& marker) {
+    return "<SUB ID=\"7\">\n<RUN>\n" + line + "\n" + marker + "\n</RUN>\n</SUB>\n";
+}
+
+// Longer than any wait a command line waits with its defaults.
+constexpr std::uint32_t kPastEveryDefaultWait = 10000;
+
+// What the run of a click on button 7 did after the line under test, read off what the click
+// logged: the marker's event (the run went on), the program closed (stopped), a page built
+// (opened a page), a wait and then the marker's event (waited), or nothing at all (ended).
+// Nothing when what happened is none of these.
+std::optional<RunEffect> RunAfterClick(Lesson& lesson, const std::string& markerEvent) {
+    const std::size_t before = lesson.Events().size();
+    const auto since = [&] { return lesson.Events().substr(before); };
+    lesson.Click(50, 50);
+    if (since().find(markerEvent) != std::string::npos) return RunEffect::GoesOn;
+    if (since().find(" close\n") != std::string::npos) return RunEffect::Stops;
+    if (since().find(" page 1 ") != std::string::npos) return RunEffect::OpensPage;
+    const bool waits = lesson.Screen().DelayPending || lesson.Screen().ZeroDelayPending;
+    lesson.host->Wait(kPastEveryDefaultWait);
+    const bool markerLater = since().find(markerEvent) != std::string::npos;
+    if (waits && markerLater) return RunEffect::Waits;
+    if (!waits && since().empty()) return RunEffect::Ends;
+    return std::nullopt;
+}
+
+// Every command row's line, with its attributes' defaults, runs through the handler its acting
+// row gives and leads the run where the row says.
+TEST(Commands, EveryCommandRowLeadsTheRunWhereItsRowSays) {
+    for (const CommandRow& row : CommandRows()) {
+        if (row.Run == RunEffect::ByOperation) continue;  // by its words, below
+        const std::string line = std::string(row.Tag) + ">";
+        ASSERT_EQ(ClassifyCommandLine(line), row.Code) << line;
+        Lesson lesson(PageOneRuns("") + SubSevenRuns(line, "<OPEN PAGE=\"2\">"));
+        const std::string started = lesson.Events();
+        EXPECT_EQ(RunAfterClick(lesson, " page 1 2\n"), row.Run) << line << lesson.Events();
+        EXPECT_EQ(lesson.Events().find(" error ", started.size()), std::string::npos)
+            << line << lesson.Events();
+    }
+}
+
+// Where a command that leads the run by its operation word leads it: the operation's reach,
+// on a script of the given type.
+RunEffect RunOfOperation(OperationReach reach, bool randomScript) {
+    switch (reach) {
+        case OperationReach::ChoosesPage:
+            return randomScript ? RunEffect::OpensPage : RunEffect::GoesOn;
+        case OperationReach::Nothing:
+        case OperationReach::RunsSub:
+        case OperationReach::OpensScriptBox:
+        case OperationReach::ClosesScriptBox: return RunEffect::GoesOn;
+    }
+    return RunEffect::GoesOn;
+}
+
+// Every operation word of a command whose row leaves the run to its words, on each type of
+// script. A random script's pages are drawn, so the marker that shows the run went on is a
+// STOPAPP rather than a page.
+TEST(Commands, EveryOperationWordLeadsTheRunWhereItsRowSays) {
+    const std::string button =
+        "<FIRST>\n<PAGESETTING WIDTH=\"800\" HEIGHT=\"600\" FULLSIZE=\"F\">\n"
+        "<TXTBTTN ID=\"7\" X=\"0\" Y=\"0\" WIDTH=\"100\" HEIGHT=\"100\" TEXT=\"Knopf\\0\">\n"
+        "<RUN>\n</RUN>\n</PAGE>\n";
+    const std::string pages =
+        "<PAGE ID=\"1\">\n" + button + "<PAGE ID=\"2\">\n" + button + "<PAGE ID=\"3\">\n" + button;
+    const Lesson::Files pictures = {
+        {"bilder.rdi",
+         "<RANDOM TYPE=\"PIC\">\n<ADDPICTURE ANSWER=\"1\" PICTURE=\"1\" PAGE=\"2\">\n"
+         "<ADDPICTURE ANSWER=\"2\" PICTURE=\"2\" PAGE=\"3\">\n"}};
+    struct Script {
+        std::string definition;
+        Lesson::Files files;
+        bool random;
+    } scripts[] = {
+        {"", {}, false},
+        {"<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n", {}, true},
+        {"<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPicture\">\n<RANDOMBOX FILE=\"bilder.txt\">\n"
+         "</DEFINITION>\n",
+         pictures, true},
+    };
+    int words = 0;
+    for (const CommandRow& row : CommandRows()) {
+        if (row.Run != RunEffect::ByOperation) continue;
+        for (const OperationRow& operation : OperationRows(row.Words)) {
+            const std::string line = std::string(row.Tag) + " " + std::string(operation.Word) + ">";
+            ++words;
+            for (const Script& script : scripts) {
+                Lesson lesson(script.definition + pages + SubSevenRuns(line, "<STOPAPP>"), "s.txt",
+                              script.files);
+                EXPECT_EQ(RunAfterClick(lesson, " close\n"),
+                          RunOfOperation(operation.Reach, script.random))
+                    << line << "\n"
+                    << script.definition << lesson.Events();
+            }
+        }
+    }
+    EXPECT_GT(words, 0) << "no command leaves the run to its words";
 }
 
 TEST(Commands, ARunWithoutItsEndRunsOnIntoTheNextBlock) {

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "engine/screen.h"
 #include "midi/zub_player.h"
@@ -11,6 +12,7 @@
 #include "objects/text_objects.h"
 #include "platform/gfx/canvas.h"
 #include "platform/host/headless_host.h"
+#include "script/language.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/temp_dir.h"
@@ -29,6 +31,9 @@ struct PageFixture : ::testing::Test {
         options.ScreenHeight = 1200;
         host = std::make_unique<HeadlessHost>(options, log);
         window = std::make_unique<TestWindow>(*host);
+        NewScreen();
+    }
+    void NewScreen() {
         screen = std::make_unique<TScreen>(*window);
         screen->Serial = 1;
         screen->TargetCanvas = &host->WindowCanvas();
@@ -170,6 +175,44 @@ TEST_F(PageFixture, ATextHoldingRunEndsTheSection) {
         "<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"<RUN\\0\">\n<TEXT ID=\"2\" "
         "TEXT=\"b\\0\">\n");
     EXPECT_EQ(Texts(), "");
+}
+
+// What an element line did to its section, read off the screen built from a text, the line
+// and another text: the second text missing (the section ended there), the page's size changed
+// (a page setting), something made (an object, a script box, the background, or a font the
+// second text took and the first did not), or nothing at all (passed over).
+SectionEffect EffectOnItsSection(TScreen& screen) {
+    if (screen.FindObject(2) == nullptr) return SectionEffect::EndsSection;
+    const TPageSetting unset;
+    if (screen.PageSetting.PageWidth != unset.PageWidth ||
+        screen.PageSetting.PageHeight != unset.PageHeight)
+        return SectionEffect::SetsPage;
+    const auto font = [&screen](int id) {
+        const TFontSetting& f = dynamic_cast<TTextObject&>(*screen.FindObject(id)).FontSetting;
+        return std::tie(f.FontName, f.FontSize, f.TextColor, f.HighlightColor);
+    };
+    const bool made = screen.Objects.Count() > 2 || screen.ScriptBoxes.Count() > 0 ||
+                      screen.HasBackground || font(1) != font(2);
+    return made ? SectionEffect::Builds : SectionEffect::PassedOver;
+}
+
+// Every element row's line, with its attributes' defaults, is built through the builder its
+// acting row gives and does to the section what its row declares.
+TEST_F(PageFixture, EveryElementRowDoesToItsSectionWhatItsRowSays) {
+    testing::WriteBmp(dir / "grund.bmp", testing::Columns(10, 10, {0x0000FF}));
+    for (const ElementRow& row : ElementRows()) {
+        // A background is read only when its file is there.
+        const std::string file = row.Kind == ElementKind::Background ? " FILE=\"grund.bmp\"" : "";
+        const std::string line = std::string(row.Tag) + file + ">";
+        ASSERT_EQ(ClassifyElementLine(line), row.Kind) << line;
+        NewScreen();
+        const std::size_t logged = log.str().size();
+        Load("<PAGE ID=\"1\">\n<FIRST>\n<TEXT ID=\"1\" TEXT=\"vor\\0\">\n" + line +
+             "\n<TEXT ID=\"2\" TEXT=\"nach\\0\">\n<RUN>\n</RUN>\n");
+        EXPECT_EQ(EffectOnItsSection(*screen), row.Effect) << line;
+        EXPECT_EQ(log.str().find(" error ", logged), std::string::npos)
+            << line << log.str().substr(logged);
+    }
 }
 
 TEST_F(PageFixture, FontSettingReplacesEveryFieldAndObjectsKeepTheirCopy) {

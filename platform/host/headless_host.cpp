@@ -1,6 +1,7 @@
 #include "platform/host/headless_host.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/gfx/canvas.h"
 
@@ -21,10 +22,18 @@ const char* CursorName(Cursor cursor) {
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
     : options_(std::move(options)),
       log_(log),
-      dispatch_([this](const std::string& text) { ShowError(text); }),
       printed_(options_.OutDir),
       sound_([this] { return now_; }, [this](const std::string& line) { Log(line); },
-             options_.ExecutableDir) {
+             options_.ExecutableDir),
+      loop_({.Now = [this] { return now_; },
+             .ShowError = [this](const std::string& text) { ShowError(text); },
+             .AfterEvent =
+                 [this](bool closed) {
+                     if (!closed) return;
+                     Log("close");
+                     sound_.Finish();
+                 }},
+            gfx::PicturePrefetch::Mode::OnDemand) {
     SetClientSize(kInitialClientWidth, kInitialClientHeight);
     if (!options_.WavFile.empty()) sound_.RenderTo(options_.WavFile, options_.Synthesizer);
 }
@@ -63,71 +72,50 @@ void HeadlessHost::ShapeWindow(BorderStyle style, bool maximize, int outerWidth,
 void HeadlessHost::UserResize(int outerWidth, int outerHeight) {
     // The window keeps its size until the resize is handled, as the window system's event
     // waits in its queue.
-    Input([this, outerWidth, outerHeight] {
+    loop_.Input([this, outerWidth, outerHeight] {
         maximized_ = false;
         SetClientSizeOnScreen(outerWidth, outerHeight);
-        Deliver([this] { dispatch_.Events().FormResize(); });
+        loop_.Deliver([this] { loop_.Events().FormResize(); });
     });
 }
 
 void HeadlessHost::PointerMove(int x, int y) {
-    Input([this, x, y] { Deliver([&] { dispatch_.Events().MouseMove(buttons_, x, y); }); });
+    loop_.Input([this, x, y] { loop_.Deliver([&] { loop_.Events().MouseMove(buttons_, x, y); }); });
 }
 
 void HeadlessHost::PointerDown(int x, int y, MouseButton button) {
-    Input([this, x, y, button] {
-        Deliver([&] { dispatch_.Events().MouseDown(button, buttons_, x, y); });
+    loop_.Input([this, x, y, button] {
+        loop_.Deliver([&] { loop_.Events().MouseDown(button, buttons_, x, y); });
     });
 }
 
 void HeadlessHost::PointerUp(int x, int y, MouseButton button) {
-    Input([this, x, y, button] {
-        Deliver([&] { dispatch_.Events().MouseUp(button, buttons_, x, y); });
+    loop_.Input([this, x, y, button] {
+        loop_.Deliver([&] { loop_.Events().MouseUp(button, buttons_, x, y); });
     });
 }
 
-void HeadlessHost::Input(std::function<void()> handler) {
-    if (pause_.Runs())
-        pause_.Hold(std::move(handler));
-    else
-        handler();
-}
-
 void HeadlessHost::Start(WindowEvents& events) {
-    dispatch_.Attach(events);
-    Deliver([this] { dispatch_.Events().FormCreate(); });
-    Deliver([this] { dispatch_.Events().FormShow(); });
+    loop_.Attach(events);
+    loop_.Deliver([this] { loop_.Events().FormCreate(); });
+    loop_.Deliver([this] { loop_.Events().FormShow(); });
 }
 
 void HeadlessHost::Wait(std::uint32_t ms) {
     FinishLookAhead();
-    if (watcher_ != nullptr) changes_.Add(watcher_->TakeChanges(), now_);
+    if (watcher_ != nullptr) loop_.AddChangedFiles(watcher_->TakeChanges());
     const std::uint64_t until = now_ + ms;
     for (;;) {
-        const bool closed = dispatch_.IsClosed();
-        const std::uint64_t sound = closed ? UINT64_MAX : sound_.NextDueNs() / 1000000;
-        // During a pause only the sound and the pause's own end come due.
-        const bool paused = !closed && pause_.Runs();
-        const bool pauseEnds = paused && pause_.Due() <= until;
-        const bool tick = !closed && !paused && delayTimer_.Runs() && delayTimer_.Due() <= until;
-        const bool changed = !closed && !paused && changes_.Pending() && changes_.Due() <= until;
-        if (changed && changes_.Due() < sound && (!tick || changes_.Due() <= delayTimer_.Due())) {
-            now_ = std::max(now_, changes_.Due());
-            sound_.AdvanceTo(now_ * 1000000);
-            Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
-        } else if (sound <= until && (!tick || sound <= delayTimer_.Due()) &&
-                   (!pauseEnds || sound <= pause_.Due())) {
+        const std::uint64_t sound = IsClosed() ? UINT64_MAX : sound_.NextDueNs() / 1000000;
+        const std::optional<std::uint64_t> due = loop_.NextDue();
+        // The sound's events come first on the same millisecond.
+        if (sound <= until && (!due || sound <= *due)) {
             now_ = std::max(now_, sound);
             sound_.FireNext();
-        } else if (pauseEnds) {
-            now_ = std::max(now_, pause_.Due());
+        } else if (due && *due <= until) {
+            now_ = std::max(now_, *due);
             sound_.AdvanceTo(now_ * 1000000);
-            EndPause();
-        } else if (tick) {
-            now_ = std::max(now_, delayTimer_.Due());
-            sound_.AdvanceTo(now_ * 1000000);
-            delayTimer_.Ticked(now_);
-            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
+            loop_.ServeNext();
         } else {
             break;
         }
@@ -137,33 +125,21 @@ void HeadlessHost::Wait(std::uint32_t ms) {
 }
 
 void HeadlessHost::WaitForPauseEnd() {
-    while (pause_.Runs() && !dispatch_.IsClosed())
-        Wait(static_cast<std::uint32_t>(pause_.Due() > now_ ? pause_.Due() - now_ : 0));
-}
-
-void HeadlessHost::EndPause() {
-    pause_.End([this] {
-        Deliver([this] { dispatch_.Events().PauseTimerTimer(); });
-        // A tick that came due during the pause was held back, not lost.
-        if (!dispatch_.IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&
-            delayTimer_.Due() <= now_) {
-            delayTimer_.Ticked(now_);
-            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
-        }
-    });
+    // During a pause the next thing due is its end.
+    while (loop_.Paused() && !IsClosed()) {
+        const std::uint64_t end = loop_.NextDue().value_or(now_);
+        Wait(static_cast<std::uint32_t>(end > now_ ? end - now_ : 0));
+    }
 }
 
 void HeadlessHost::KeyUp(int virtualKey, ShiftState shift) {
-    Input([this, virtualKey, shift] {
-        Deliver([&] { dispatch_.Events().FormKeyUp(virtualKey, shift); });
+    loop_.Input([this, virtualKey, shift] {
+        loop_.Deliver([&] { loop_.Events().FormKeyUp(virtualKey, shift); });
     });
 }
 
 void HeadlessHost::Finish() {
-    if (dispatch_.IsClosed() || !dispatch_.IsAttached()) return;
-    pause_.EndNow([this] { Deliver([this] { dispatch_.Events().PauseTimerTimer(); }); });
-    dispatch_.RequestClose();
-    Deliver([] {});
+    loop_.CloseNow();
 }
 
 void HeadlessHost::SetCursor(Cursor cursor) {
@@ -173,7 +149,7 @@ void HeadlessHost::SetCursor(Cursor cursor) {
 }
 
 void HeadlessHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
-    delayTimer_.Set(now_, intervalMs, enabled);
+    loop_.SetDelayTimer(intervalMs, enabled);
 }
 
 void HeadlessHost::ShowMessage(const std::string& text) {
@@ -205,37 +181,13 @@ void HeadlessHost::EndPrint() {
     if (printJob_.End()) Log("print " + printed_.LastName());
 }
 
-void HeadlessHost::Deliver(const std::function<void()>& handler) {
-    if (dispatch_.Deliver(handler, [this] { delayTimer_.Stop(); })) {
-        Log("close");
-        sound_.Finish();
-    }
-}
-
 void HeadlessHost::Log(const std::string& eventAndDetails) {
     log_ << now_ << ' ' << eventAndDetails << '\n';
 }
 
-void HeadlessHost::PageChanging() {
-    lookAheadWork_.reset();
-    lookAhead_.Cancel();
-    gfx::PictureCacheNextPage();
-}
-
-void HeadlessHost::LookAhead(std::unique_ptr<LookAheadWork> work) {
-    lookAheadWork_ = std::move(work);
-    lookAhead_.Cancel();
-}
-
 void HeadlessHost::FinishLookAhead() {
-    if (lookAheadWork_) {
-        std::vector<gfx::PictureRequest> pictures;
-        while (lookAheadWork_->Step(pictures)) {
-        }
-        lookAheadWork_.reset();
-        lookAhead_.Add(std::move(pictures));
-    }
-    lookAhead_.Finish();
+    loop_.ReadAheadToEnd();
+    loop_.Decoder().Finish();
 }
 
 }  // namespace kinetra

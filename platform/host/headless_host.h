@@ -8,16 +8,12 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/picture_prefetch.h"
-#include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
-#include "platform/host/pause_timer.h"
-#include "platform/host/window_dispatch.h"
+#include "platform/host/host_loop.h"
 #include "platform/host/window_events.h"
 #include "platform/print/print_job.h"
 #include "platform/sound/headless_sound.h"
 #include "platform/watch/change_watcher.h"
-#include "platform/watch/settling_changes.h"
 
 namespace kinetra {
 
@@ -63,7 +59,7 @@ class HeadlessHost : public Host {
     // events that waited for it, before the window closes.
     void Finish();
 
-    bool IsClosed() const { return dispatch_.IsClosed(); }
+    bool IsClosed() const { return loop_.IsClosed(); }
     std::uint64_t Now() const { return now_; }
     const std::string& Caption() const { return caption_; }
 
@@ -73,8 +69,8 @@ class HeadlessHost : public Host {
     void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) override;
     void SetCaption(const std::string& text) override { caption_ = text; }
     void SetCursor(Cursor cursor) override;
-    void Close() override { dispatch_.RequestClose(); }
-    void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
+    void Close() override { loop_.RequestClose(); }
+    void PostStopMessage(StopMessage message) override { loop_.PostStopMessage(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -83,29 +79,25 @@ class HeadlessHost : public Host {
     std::uint32_t TickCount() const override { return static_cast<std::uint32_t>(now_); }
     // Input given meanwhile waits for the pause's end, and so do the delay timer's ticks; the
     // sound layer's timers go on, as they run on threads of their own.
-    void StartPause(std::uint32_t ms) override { pause_.Start(now_, ms); }
+    void StartPause(std::uint32_t ms) override { loop_.StartPause(ms); }
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     void PageBuilt(int serial, int pageId) override;
     sound::SoundOutput& Sound() override { return sound_; }
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
-    void PageChanging() override;
-    void LookAhead(std::unique_ptr<LookAheadWork> work) override;
+    void PageChanging() override { loop_.PageChanging(); }
+    void LookAhead(std::unique_ptr<LookAheadWork> work) override {
+        loop_.LookAhead(std::move(work));
+    }
 
   private:
-    void Deliver(const std::function<void()>& handler);
-    // The user's input: handled now, or after the pause that runs.
-    void Input(std::function<void()> handler);
-    // The pause is over: its event, the delay tick that came due meanwhile, what waited.
-    void EndPause();
     void SetClientSize(int width, int height);
     void SetClientSizeOnScreen(int width, int height);
     void Log(const std::string& eventAndDetails);
 
     HeadlessOptions options_;
     std::ostream& log_;
-    WindowDispatch dispatch_;
     std::uint64_t now_ = 0;
     std::string caption_;
     // No decoration: the outer size is the client size.
@@ -117,16 +109,12 @@ class HeadlessHost : public Host {
     print::PngFolderSink printed_;
     print::PrintJob printJob_{printed_};
     Cursor cursor_ = Cursor::Arrow;
-    DelayTimer delayTimer_;
-    PauseTimer pause_;
     ChangeWatcher* watcher_ = nullptr;
-    SettlingChanges changes_;
     sound::HeadlessSound sound_;
     // The look-ahead reads and decodes nothing by itself: Wait lets it finish first, so that
     // runs repeat exactly whatever the machine's speed.
     void FinishLookAhead();
-    std::unique_ptr<LookAheadWork> lookAheadWork_;
-    gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::OnDemand};
+    HostLoop loop_;
 };
 
 }  // namespace kinetra

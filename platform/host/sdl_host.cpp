@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/files/encoding.h"
@@ -84,8 +84,11 @@ bool ButtonFromSdl(std::uint8_t sdlButton, MouseButton& button) {
 
 SdlHost::SdlHost(SdlOptions options)
     : options_(std::move(options)),
-      dispatch_([this](const std::string& text) { ShowError(text); }),
-      printer_(options_.PrintTo) {
+      printer_(options_.PrintTo),
+      loop_({.Now = [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); },
+             .ShowError = [this](const std::string& text) { ShowError(text); },
+             .BeforeEvent = [this] { MarkDrawn(); }},
+            gfx::PicturePrefetch::Mode::Background) {
     // The window's pixels go to the X server as they are (shared memory where it can),
     // not through an OpenGL texture: exact pixels, and no GL driver needed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -141,7 +144,7 @@ void SdlHost::Run(WindowEvents& events) {
 }
 
 void SdlHost::Start(WindowEvents& events) {
-    dispatch_.Attach(events);
+    loop_.Attach(events);
     Deliver([&] { events.FormCreate(); });
     if (IsClosed()) return;
     // The window appears centred with the size that start-up gave it, already drawn: the
@@ -169,24 +172,17 @@ void SdlHost::WatchFiles(ChangeWatcher& watcher) {
 void SdlHost::Step(int maxWaitMs) {
     if (IsClosed()) return;
     PresentIfDrawn();
-    if (!drawn_) RunLookAheadSlice();
-    // With look-ahead work left the loop only looks for events, and comes back to it.
-    int timeout = lookAheadWork_ ? 0 : maxWaitMs;
-    // During a pause the delay timer's ticks and changed files wait with the other events.
-    if (pause_.Runs()) {
-        const std::uint64_t now = SDL_GetTicks64();
-        const std::uint64_t due = pause_.Due();
-        const int untilEnd = due > now ? static_cast<int>(due - now) : 0;
-        timeout = timeout < 0 ? untilEnd : std::min(timeout, untilEnd);
-    } else if (delayTimer_.Runs()) {
-        const std::uint64_t now = SDL_GetTicks64();
-        const std::uint64_t due = delayTimer_.Due();
-        const int untilTick = due > now ? static_cast<int>(due - now) : 0;
-        timeout = timeout < 0 ? untilTick : std::min(timeout, untilTick);
+    if (!drawn_) {
+        loop_.ReadAheadSlice([] {
+            SDL_PumpEvents();
+            return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+        });
     }
-    if (changes_.Pending() && !pause_.Runs()) {
+    // With look-ahead work left the loop only looks for events, and comes back to it.
+    int timeout = loop_.LookingAhead() ? 0 : maxWaitMs;
+    if (const std::optional<std::uint64_t> due = loop_.NextDue()) {
         const std::uint64_t now = SDL_GetTicks64();
-        const int untilDue = changes_.Due() > now ? static_cast<int>(changes_.Due() - now) : 0;
+        const int untilDue = *due > now ? static_cast<int>(*due - now) : 0;
         timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
     }
     if (drawn_) {
@@ -198,29 +194,19 @@ void SdlHost::Step(int maxWaitMs) {
     }
     SDL_Event event;
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-    if (got) {
-        if (Holds(event)) {
-            // A window uncovered during the pause shows the canvas as it is at once; the
-            // paint event itself waits with the rest.
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                wholeFramePending_ = true;
-                if (!drawn_) drawnSince_ = SDL_GetTicks64();
-                drawn_ = true;
-            }
-            pause_.Hold([this, event] { Handle(event); });
-        } else {
-            Handle(event);
+    if (got && !IsInput(event)) {
+        Handle(event);
+    } else if (got) {
+        // A window uncovered during a pause shows the canvas as it is at once; the paint
+        // event itself waits with the rest.
+        if (loop_.Paused() && event.type == SDL_WINDOWEVENT &&
+            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            wholeFramePending_ = true;
+            MarkDrawn();
         }
+        loop_.Input([this, event] { Handle(event); });
     }
-    if (!IsClosed() && pause_.Runs() && SDL_GetTicks64() >= pause_.Due()) EndPause();
-    if (!IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&
-        SDL_GetTicks64() >= delayTimer_.Due()) {
-        delayTimer_.Ticked(SDL_GetTicks64());
-        Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
-    }
-    if (!IsClosed() && !pause_.Runs() && changes_.IsDue(SDL_GetTicks64())) {
-        Deliver([this] { dispatch_.Events().FilesChanged(changes_.Take()); });
-    }
+    loop_.ServeDue();
     if (drawn_ && SDL_GetTicks64() >= drawnSince_ + kFrameMs) Present(false);
 }
 
@@ -233,8 +219,7 @@ void SdlHost::PresentIfDrawn() {
     Present(false);
 }
 
-bool SdlHost::Holds(const SDL_Event& event) const {
-    if (!pause_.Runs()) return false;
+bool SdlHost::IsInput(const SDL_Event& event) const {
     // Changed files are only collected here; they reach the window once it takes events.
     if (changeFeed_ && event.type == changeEventType_) return false;
     if (event.type == SDL_QUIT) return false;
@@ -242,38 +227,16 @@ bool SdlHost::Holds(const SDL_Event& event) const {
              event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
-void SdlHost::StartPause(std::uint32_t ms) {
-    pause_.Start(SDL_GetTicks64(), ms);
-}
-
-void SdlHost::EndPause() {
-    pause_.End([this] {
-        Deliver([this] { dispatch_.Events().PauseTimerTimer(); });
-        // A tick that came due during the pause was held back, not lost.
-        if (!IsClosed() && !pause_.Runs() && delayTimer_.Runs() &&
-            SDL_GetTicks64() >= delayTimer_.Due()) {
-            delayTimer_.Ticked(SDL_GetTicks64());
-            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
-        }
-    });
-}
-
-void SdlHost::CloseNow() {
-    pause_.EndNow([this] { Deliver([this] { dispatch_.Events().PauseTimerTimer(); }); });
-    Close();
-    Deliver([] {});
-}
-
 void SdlHost::Handle(const SDL_Event& event) {
-    WindowEvents& events = dispatch_.Events();
+    WindowEvents& events = loop_.Events();
     if (changeFeed_ && event.type == changeEventType_) {
-        changes_.Add(changeFeed_->Take(), SDL_GetTicks64());
+        loop_.AddChangedFiles(changeFeed_->Take());
         return;
     }
     switch (event.type) {
         case SDL_QUIT:
             // The window manager's close, or SIGINT / SIGTERM: the same orderly end as Alt+X.
-            CloseNow();
+            loop_.CloseNow();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == windowId_) HandleWindowEvent(event);
@@ -312,10 +275,10 @@ void SdlHost::Handle(const SDL_Event& event) {
 }
 
 void SdlHost::HandleWindowEvent(const SDL_Event& event) {
-    WindowEvents& events = dispatch_.Events();
+    WindowEvents& events = loop_.Events();
     ApplyPendingOuterSize();
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: CloseNow(); break;
+        case SDL_WINDOWEVENT_CLOSE: loop_.CloseNow(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             wholeFramePending_ = true;
             const int width = ToPageSize(event.window.data1);
@@ -333,10 +296,9 @@ void SdlHost::HandleWindowEvent(const SDL_Event& event) {
     }
 }
 
-void SdlHost::Deliver(const std::function<void()>& handler) {
+void SdlHost::MarkDrawn() {
     if (!drawn_) drawnSince_ = SDL_GetTicks64();
     drawn_ = true;
-    dispatch_.Deliver(handler, [this] { delayTimer_.Stop(); });
 }
 
 void SdlHost::Present(bool wholeFrame) {
@@ -515,7 +477,7 @@ void SdlHost::SetCursor(Cursor cursor) {
 }
 
 void SdlHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
-    delayTimer_.Set(SDL_GetTicks64(), intervalMs, enabled);
+    loop_.SetDelayTimer(intervalMs, enabled);
 }
 
 std::uint32_t SdlHost::TickCount() const {
@@ -571,42 +533,6 @@ gfx::Canvas& SdlHost::BeginPrint() {
 
 void SdlHost::EndPrint() {
     printJob_.End();
-}
-
-void SdlHost::PageChanging() {
-    lookAheadWork_.reset();
-    lookAhead_.Cancel();
-    gfx::PictureCacheNextPage();
-}
-
-void SdlHost::LookAhead(std::unique_ptr<LookAheadWork> work) {
-    lookAheadWork_ = std::move(work);
-    lookAhead_.Cancel();
-}
-
-void SdlHost::RunLookAheadSlice() {
-    if (!lookAheadWork_) return;
-    const std::uint64_t end = SDL_GetTicks64() + kLookAheadSliceMs;
-    std::vector<gfx::PictureRequest> found;
-    bool more = true;
-    for (;;) {
-        try {
-            more = lookAheadWork_->Step(found);
-        } catch (const std::exception&) {
-            // The look-ahead only saves time; whatever stops it, the pages report themselves.
-            more = false;
-        }
-        lookAhead_.Add(std::move(found));
-        found.clear();
-        if (!more) break;
-        SDL_PumpEvents();
-        const std::uint64_t now = SDL_GetTicks64();
-        if (now >= end || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
-            (delayTimer_.Runs() && now >= delayTimer_.Due()) ||
-            (pause_.Runs() && now >= pause_.Due()))
-            return;
-    }
-    lookAheadWork_.reset();
 }
 
 }  // namespace kinetra

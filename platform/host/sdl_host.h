@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/picture_prefetch.h"
-#include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
-#include "platform/host/pause_timer.h"
-#include "platform/host/window_dispatch.h"
+#include "platform/host/host_loop.h"
 #include "platform/host/window_events.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printer.h"
 #include "platform/sound/real_sound.h"
 #include "platform/watch/change_feed.h"
-#include "platform/watch/settling_changes.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -64,7 +60,7 @@ class SdlHost : public Host {
     void WatchFiles(ChangeWatcher& watcher);
     // Copies the window canvas to the screen: the rows that changed, or all of it.
     void Present(bool wholeFrame);
-    bool IsClosed() const { return dispatch_.IsClosed(); }
+    bool IsClosed() const { return loop_.IsClosed(); }
     // SDL's number of the main window, which its events carry.
     std::uint32_t WindowId() const { return windowId_; }
 
@@ -74,8 +70,8 @@ class SdlHost : public Host {
     void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) override;
     void SetCaption(const std::string& text) override;
     void SetCursor(Cursor cursor) override;
-    void Close() override { dispatch_.RequestClose(); }
-    void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
+    void Close() override { loop_.RequestClose(); }
+    void PostStopMessage(StopMessage message) override { loop_.PostStopMessage(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -83,13 +79,15 @@ class SdlHost : public Host {
     void Beep() override;
     sound::SoundOutput& Sound() override;
     std::uint32_t TickCount() const override;
-    void StartPause(std::uint32_t ms) override;
+    void StartPause(std::uint32_t ms) override { loop_.StartPause(ms); }
     std::string ExecutableDir() const override { return options_.ExecutableDir; }
     std::uint64_t RandomSeed() const override { return options_.Seed; }
     gfx::Canvas& BeginPrint() override;
     void EndPrint() override;
-    void PageChanging() override;
-    void LookAhead(std::unique_ptr<LookAheadWork> work) override;
+    void PageChanging() override { loop_.PageChanging(); }
+    void LookAhead(std::unique_ptr<LookAheadWork> work) override {
+        loop_.LookAhead(std::move(work));
+    }
 
   private:
     struct Borders {
@@ -97,13 +95,12 @@ class SdlHost : public Host {
     };
 
     void Handle(const SDL_Event& event);
-    // An event that came during a pause waits for its end; a close does not.
-    bool Holds(const SDL_Event& event) const;
-    void EndPause();
-    // The user closes the window: what a pause held back is handled first, then it closes.
-    void CloseNow();
+    // The user's input, which a pause holds back; a close and changed files are not.
+    bool IsInput(const SDL_Event& event) const;
     void HandleWindowEvent(const SDL_Event& event);
-    void Deliver(const std::function<void()>& handler);
+    void Deliver(const std::function<void()>& handler) { loop_.Deliver(handler); }
+    // Something may be drawn: present it within a frame.
+    void MarkDrawn();
     void Inform(const char* kind, const std::string& text, bool isError);
     void SetClientSize(int width, int height);
     void ApplyPendingOuterSize();
@@ -118,7 +115,6 @@ class SdlHost : public Host {
     int ToPageSize(int screenPixels) const;
 
     SdlOptions options_;
-    WindowDispatch dispatch_;
     SDL_Window* window_ = nullptr;
     std::uint32_t windowId_ = 0;
     std::array<SDL_Cursor*, 3> cursors_{};
@@ -137,12 +133,9 @@ class SdlHost : public Host {
     std::uint64_t drawnSince_ = 0;
     bool wholeFramePending_ = true;
     SDL_Surface* lastSurface_ = nullptr;
-    DelayTimer delayTimer_;
-    PauseTimer pause_;
     // The watcher's thread posts an event of this type when changes arrive.
     std::uint32_t changeEventType_ = 0;
     std::unique_ptr<ChangeFeed> changeFeed_;
-    SettlingChanges changes_;
     print::Printer printer_;
     print::PrintJob printJob_{printer_};
     // The sound layer; made with the window, gone after the window's last event.
@@ -150,9 +143,7 @@ class SdlHost : public Host {
     // The look-ahead reads the script on this thread, in slices between events, once the page
     // it looks ahead from has been presented, so that it never competes with that; what it
     // finds is decoded on a thread of the lowest priority.
-    void RunLookAheadSlice();
-    std::unique_ptr<LookAheadWork> lookAheadWork_;
-    gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::Background};
+    HostLoop loop_;
 };
 
 }  // namespace kinetra

@@ -1,8 +1,8 @@
 #pragma once
-// How every host hands window events to the main window, so that the headless host and the
-// real window behave alike: one event at a time through the default error handling, stop
-// messages delivered after the event that posted them, and a close that takes effect once
-// the current event has returned.
+// How every host hands window events to the main window (through its HostLoop), so that the
+// hosts behave alike: one event at a time through the default error handling, stop messages
+// delivered after the event that posted them, and a close that takes effect once the current
+// event has returned.
 #include <deque>
 #include <functional>
 #include <string>

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/error.h"
@@ -75,7 +76,11 @@ WebHost::WebHost(WebOptions options, sound::SoundOutput& sound, std::function<vo
     : options_(std::move(options)),
       sound_(sound),
       beep_(std::move(beep)),
-      dispatch_([this](const std::string& text) { ShowError(text); }) {
+      loop_({.Now = [] { return Now(); },
+             .ShowError = [this](const std::string& text) { ShowError(text); },
+             .AfterEvent = [this](bool closed) { AfterEvent(closed); },
+             .PauseOver = [] { kinetra_js_log("pause over"); }},
+            gfx::PicturePrefetch::Mode::OnDemand) {
     if (theHost != nullptr) throw Error("the page has a lesson already");
     theHost = this;
     ObserveWrites(&Written);
@@ -93,7 +98,7 @@ std::uint64_t WebHost::Now() {
 }
 
 void WebHost::Start(WindowEvents& events) {
-    dispatch_.Attach(events);
+    loop_.Attach(events);
     Deliver([&] { events.FormCreate(); });
     if (!IsClosed()) Deliver([&] { events.FormShow(); });
     started_ = true;
@@ -115,12 +120,12 @@ void WebHost::ViewportChanged(int cssWidth, int cssHeight, double devicePixelRat
     }
     // Only a maximised window follows the screen; the others keep the size they were given.
     if (maximized_ && started_) {
-        Input([this] {
+        loop_.Input([this] {
             const int width = ToPageSize(viewportWidth_);
             const int height = ToPageSize(viewportHeight_);
             if (width == client_.Width() && height == client_.Height()) return;
             SetClientSize(width, height);
-            Deliver([this] { dispatch_.Events().FormResize(); });
+            Deliver([this] { loop_.Events().FormResize(); });
         });
     }
     if (started_) {
@@ -131,50 +136,40 @@ void WebHost::ViewportChanged(int cssWidth, int cssHeight, double devicePixelRat
 
 void WebHost::PointerDown(MouseButton button, ShiftState shift, double cssX, double cssY) {
     const int x = ToPage(cssX), y = ToPage(cssY);
-    Input([=, this] { Deliver([=, this] { dispatch_.Events().MouseDown(button, shift, x, y); }); });
+    loop_.Input(
+        [=, this] { Deliver([=, this] { loop_.Events().MouseDown(button, shift, x, y); }); });
     Present();
     Reschedule();
 }
 
 void WebHost::PointerUp(MouseButton button, ShiftState shift, double cssX, double cssY) {
     const int x = ToPage(cssX), y = ToPage(cssY);
-    Input([=, this] { Deliver([=, this] { dispatch_.Events().MouseUp(button, shift, x, y); }); });
+    loop_.Input([=, this] { Deliver([=, this] { loop_.Events().MouseUp(button, shift, x, y); }); });
     Present();
     Reschedule();
 }
 
 void WebHost::PointerMove(ShiftState shift, double cssX, double cssY) {
     const int x = ToPage(cssX), y = ToPage(cssY);
-    Input([=, this] { Deliver([=, this] { dispatch_.Events().MouseMove(shift, x, y); }); });
+    loop_.Input([=, this] { Deliver([=, this] { loop_.Events().MouseMove(shift, x, y); }); });
     Present();
     Reschedule();
 }
 
 void WebHost::KeyUp(int virtualKey, ShiftState shift) {
-    Input([=, this] { Deliver([=, this] { dispatch_.Events().FormKeyUp(virtualKey, shift); }); });
+    loop_.Input([=, this] { Deliver([=, this] { loop_.Events().FormKeyUp(virtualKey, shift); }); });
     Present();
     Reschedule();
 }
 
 void WebHost::CloseNow() {
-    if (IsClosed() || !dispatch_.IsAttached()) return;
-    pause_.EndNow([this] { Deliver([this] { dispatch_.Events().PauseTimerTimer(); }); });
-    Close();
-    Deliver([] {});
+    loop_.CloseNow();
 }
 
 void WebHost::Wake() {
     timeout_ = 0;
     if (IsClosed()) return;
-    const std::uint64_t now = Now();
-    if (pause_.Runs()) {
-        if (now >= pause_.Due()) EndPause();
-    } else if (delayTimer_.Runs() && now >= delayTimer_.Due()) {
-        delayTimer_.Ticked(now);
-        Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
-    } else {
-        RunLookAheadSlice();
-    }
+    if (!loop_.ServeDue()) RunLookAheadSlice();
     Present();
     Reschedule();
 }
@@ -198,34 +193,12 @@ void WebHost::StoreFailed(const std::string& names, const std::string& reason) {
     }
 }
 
-void WebHost::Input(std::function<void()> handler) {
-    if (IsClosed()) return;
-    if (pause_.Runs()) {
-        pause_.Hold(std::move(handler));
-        return;
-    }
-    handler();
-}
-
 void WebHost::StartPause(std::uint32_t ms) {
-    pause_.Start(Now(), ms);
+    loop_.StartPause(ms);
     kinetra_js_log(("pause " + std::to_string(ms)).c_str());
 }
 
-void WebHost::EndPause() {
-    kinetra_js_log("pause over");
-    pause_.End([this] {
-        Deliver([this] { dispatch_.Events().PauseTimerTimer(); });
-        // A tick that came due during the pause was held back, not lost.
-        if (!IsClosed() && !pause_.Runs() && delayTimer_.Runs() && Now() >= delayTimer_.Due()) {
-            delayTimer_.Ticked(Now());
-            Deliver([this] { dispatch_.Events().DelayTimerTimer(); });
-        }
-    });
-}
-
-void WebHost::Deliver(const std::function<void()>& handler) {
-    const bool closed = dispatch_.Deliver(handler, [this] { delayTimer_.Stop(); });
+void WebHost::AfterEvent(bool closed) {
     // What the event wrote goes to the browser's store now, not when the page is left.
     if (!writtenSinceStore.empty()) {
         const std::string names = std::move(writtenSinceStore);
@@ -245,21 +218,10 @@ void WebHost::Reschedule() {
     }
     if (IsClosed()) return;
     const std::uint64_t now = Now();
-    std::uint64_t due = 0;
-    bool any = false;
-    if (pause_.Runs()) {
-        due = pause_.Due();
-        any = true;
-    } else if (delayTimer_.Runs()) {
-        due = delayTimer_.Due();
-        any = true;
-    }
-    if (lookAheadWork_ || !toDecode_.empty()) {
-        due = now;
-        any = true;
-    }
-    if (!any) return;
-    timeout_ = emscripten_set_timeout(&WakeHost, due > now ? static_cast<double>(due - now) : 0.0,
+    std::optional<std::uint64_t> due = loop_.NextDue();
+    if (loop_.LookingAhead() || !toDecode_.empty()) due = now;
+    if (!due) return;
+    timeout_ = emscripten_set_timeout(&WakeHost, *due > now ? static_cast<double>(*due - now) : 0.0,
                                       nullptr);
 }
 
@@ -310,7 +272,7 @@ void WebHost::SetCursor(Cursor cursor) {
 }
 
 void WebHost::SetDelayTimer(std::uint32_t intervalMs, bool enabled) {
-    delayTimer_.Set(Now(), intervalMs, enabled);
+    loop_.SetDelayTimer(intervalMs, enabled);
 }
 
 void WebHost::PageBuilt(int serial, int pageId) {
@@ -345,35 +307,23 @@ int WebHost::ToPageSize(double cssPixels) const {
 }
 
 void WebHost::PageChanging() {
-    lookAheadWork_.reset();
+    loop_.PageChanging();
     toDecode_.clear();
-    lookAhead_.Cancel();
-    gfx::PictureCacheNextPage();
 }
 
 void WebHost::LookAhead(std::unique_ptr<LookAheadWork> work) {
-    lookAheadWork_ = std::move(work);
+    loop_.LookAhead(std::move(work));
     toDecode_.clear();
-    lookAhead_.Cancel();
 }
 
 void WebHost::RunLookAheadSlice() {
-    if (lookAheadWork_) {
-        const std::uint64_t end = Now() + kLookAheadSliceMs;
-        std::vector<gfx::PictureRequest> found;
-        bool more = true;
-        while (more && Now() < end) {
-            try {
-                more = lookAheadWork_->Step(found);
-            } catch (const std::exception&) {
-                // The look-ahead only saves time; whatever stops it, the pages report themselves.
-                more = false;
-            }
+    if (loop_.LookingAhead()) {
+        // The page's events cannot come while the slice runs: only the clock and the timers
+        // end it.
+        loop_.ReadAheadSlice({}, [this](std::vector<gfx::PictureRequest>&& found) {
             for (gfx::PictureRequest& picture : found)
                 toDecode_.push_back(std::move(picture));
-            found.clear();
-        }
-        if (!more) lookAheadWork_.reset();
+        });
         return;
     }
     if (toDecode_.empty()) return;
@@ -381,8 +331,8 @@ void WebHost::RunLookAheadSlice() {
     std::vector<gfx::PictureRequest> one;
     one.push_back(std::move(toDecode_.front()));
     toDecode_.pop_front();
-    lookAhead_.Add(std::move(one));
-    lookAhead_.Finish();
+    loop_.Decoder().Add(std::move(one));
+    loop_.Decoder().Finish();
 }
 
 }  // namespace kinetra

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/picture_prefetch.h"
 #include "platform/host/canvas_rows.h"
-#include "platform/host/delay_timer.h"
 #include "platform/host/host.h"
-#include "platform/host/pause_timer.h"
-#include "platform/host/window_dispatch.h"
+#include "platform/host/host_loop.h"
 #include "platform/host/window_events.h"
 #include "platform/print/print_job.h"
 
@@ -61,7 +58,7 @@ class WebHost : public Host {
     // store failed; the reason as the browser gave it (UTF-8). Reported as a failed write.
     void StoreFailed(const std::string& names, const std::string& reason);
 
-    bool IsClosed() const { return dispatch_.IsClosed(); }
+    bool IsClosed() const { return loop_.IsClosed(); }
 
     gfx::Canvas& WindowCanvas() override { return client_.Canvas(); }
     int OuterWidth() const override { return client_.Width(); }
@@ -69,8 +66,8 @@ class WebHost : public Host {
     void ShapeWindow(BorderStyle style, bool maximize, int outerWidth, int outerHeight) override;
     void SetCaption(const std::string& text) override;
     void SetCursor(Cursor cursor) override;
-    void Close() override { dispatch_.RequestClose(); }
-    void PostStopMessage(StopMessage message) override { dispatch_.PostStopMessage(message); }
+    void Close() override { loop_.RequestClose(); }
+    void PostStopMessage(StopMessage message) override { loop_.PostStopMessage(message); }
     void SetDelayTimer(std::uint32_t intervalMs, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -89,10 +86,9 @@ class WebHost : public Host {
 
   private:
     static std::uint64_t Now();
-    void Deliver(const std::function<void()>& handler);
-    // The user's input: handled now, or after the pause that runs.
-    void Input(std::function<void()> handler);
-    void EndPause();
+    void Deliver(const std::function<void()>& handler) { loop_.Deliver(handler); }
+    // What an event wrote goes to the browser's store; a closed window tells the page.
+    void AfterEvent(bool closed);
     void Inform(const std::string& text, bool isError);
     void SetClientSize(int width, int height);
     // The canvas' pixels and its size on the page follow the client size and the scale.
@@ -106,7 +102,6 @@ class WebHost : public Host {
     WebOptions options_;
     sound::SoundOutput& sound_;
     std::function<void()> beep_;
-    WindowDispatch dispatch_;
     gfx::Bitmap client_;
     // What the page's canvas shows, to send only the rows that changed.
     RgbaWords shown_;
@@ -120,16 +115,13 @@ class WebHost : public Host {
     bool maximized_ = false;
     bool started_ = false;
     Cursor cursor_ = Cursor::Arrow;
-    DelayTimer delayTimer_;
-    PauseTimer pause_;
     long timeout_ = 0;
     PdfToPageSink pdfSink_;
     print::PrintJob printJob_{pdfSink_};
     // The look-ahead reads the script a slice at a time between events, then decodes what it
     // found one picture a slice.
-    std::unique_ptr<LookAheadWork> lookAheadWork_;
     std::deque<gfx::PictureRequest> toDecode_;
-    gfx::PicturePrefetch lookAhead_{gfx::PicturePrefetch::Mode::OnDemand};
+    HostLoop loop_;
 };
 
 }  // namespace kinetra

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format lld
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # pictures and text

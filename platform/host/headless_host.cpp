@@ -27,12 +27,14 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log)
              options_.ExecutableDir),
       loop_({.Now = [this] { return now_; },
              .ShowError = [this](const std::string& text) { ShowError(text); },
+             .BeforeEvent = {},
              .AfterEvent =
                  [this](bool closed) {
                      if (!closed) return;
                      Log("close");
                      sound_.Finish();
-                 }},
+                 },
+             .PauseOver = {}},
             gfx::PicturePrefetch::Mode::OnDemand) {
     SetClientSize(kInitialClientWidth, kInitialClientHeight);
     if (!options_.WavFile.empty()) sound_.RenderTo(options_.WavFile, options_.Synthesizer);

@@ -87,7 +87,9 @@ SdlHost::SdlHost(SdlOptions options)
       printer_(options_.PrintTo),
       loop_({.Now = [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); },
              .ShowError = [this](const std::string& text) { ShowError(text); },
-             .BeforeEvent = [this] { MarkDrawn(); }},
+             .BeforeEvent = [this] { MarkDrawn(); },
+             .AfterEvent = {},
+             .PauseOver = {}},
             gfx::PicturePrefetch::Mode::Background) {
     // The window's pixels go to the X server as they are (shared memory where it can),
     // not through an OpenGL texture: exact pixels, and no GL driver needed.

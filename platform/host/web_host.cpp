@@ -78,6 +78,7 @@ WebHost::WebHost(WebOptions options, sound::SoundOutput& sound, std::function<vo
       beep_(std::move(beep)),
       loop_({.Now = [] { return Now(); },
              .ShowError = [this](const std::string& text) { ShowError(text); },
+             .BeforeEvent = {},
              .AfterEvent = [this](bool closed) { AfterEvent(closed); },
              .PauseOver = [] { kinetra_js_log("pause over"); }},
             gfx::PicturePrefetch::Mode::OnDemand) {

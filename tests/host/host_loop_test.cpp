@@ -232,7 +232,9 @@ TEST_F(HostLoopTest, ClosingDuringAPauseEndsItAtOnceWithWhatWaited) {
 }
 
 TEST(HostLoop, ClosingBeforeTheWindowIsAttachedDoesNothing) {
-    HostLoop loop{{.Now = [] { return std::uint64_t{0}; }}, gfx::PicturePrefetch::Mode::OnDemand};
+    HostLoopHooks hooks;
+    hooks.Now = [] { return std::uint64_t{0}; };
+    HostLoop loop{hooks, gfx::PicturePrefetch::Mode::OnDemand};
     loop.CloseNow();
     EXPECT_FALSE(loop.IsClosed());
 }
@@ -263,7 +265,9 @@ struct CountedWork : LookAheadWork {
         if (done == throwsAt) throw std::runtime_error("unreadable");
         harness.now += stepMs;
         ++harness.stepsRead;
-        pictures.push_back({.Path = "p" + std::to_string(++done)});
+        gfx::PictureRequest picture;
+        picture.Path = "p" + std::to_string(++done);
+        pictures.push_back(picture);
         return done < steps;
     }
     Harness& harness;

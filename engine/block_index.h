@@ -1,8 +1,9 @@
 #pragma once
-// Where the blocks of a script are: for the opening tags "<PAGE" and "<SUB", the lines that
-// hold the tag together with a key ID="…", by the key's text. A block search then jumps to
-// its candidates instead of reading the whole script again, and finds exactly the line a
-// search line by line would find: the first line from the cursor holding tag and key.
+// Where the blocks of a script are: for the walk's block tags "<PAGE" and "<SUB", the lines
+// that hold the tag together with a key ID="…", by the key's text. A block search then jumps
+// to its candidates instead of reading the whole script again, and finds exactly the line the
+// walk's search line by line finds (FindBlockLine): the first from the cursor holding tag
+// and key.
 #include <map>
 #include <string>
 #include <string_view>

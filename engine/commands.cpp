@@ -37,19 +37,36 @@ struct NestedRun {
 };
 
 TRandomDataObject* AsRandomBox(TMainObject* object) {
-    return object != nullptr && object->Kind == ElementKind::RandomExerciseBox
+    return object != nullptr && IdMayName(object->Kind, ElementTarget::RandomExerciseBox)
                ? dynamic_cast<TRandomDataObject*>(object)
                : nullptr;
 }
 
 TRamBoxObject* AsRamBox(TMainObject* object) {
-    return object != nullptr && object->Kind == ElementKind::VariableBox
+    return object != nullptr && IdMayName(object->Kind, ElementTarget::VariableBox)
                ? dynamic_cast<TRamBoxObject*>(object)
                : nullptr;
 }
 
-bool ShowsText(const TMainObject& object) {
-    return object.Kind == ElementKind::TextButton || object.Kind == ElementKind::Text;
+template <class Op>
+std::uint8_t N(Op operation) {
+    return static_cast<std::uint8_t>(operation);
+}
+
+// The object an element ID of an operation's line names on this screen, as the walk reads
+// that ID on this script: the page's first object with it when its kind fits the target.
+TMainObject* Named(TScreen& screen, WordTable table, std::uint8_t operation, ElementTarget target,
+                   int id) {
+    switch (WhatIdNames(table, operation, target, id, screen.ScriptType)) {
+        case IdNames::PageElement: {
+            TMainObject* object = screen.FindObject(id);
+            return object != nullptr && IdMayName(object->Kind, target) ? object : nullptr;
+        }
+        case IdNames::OwnBox: return screen.RandomBox.get();
+        case IdNames::Nothing:
+        case IdNames::NotUsed: return nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -145,10 +162,10 @@ void TScreen::RamExecute(std::string& line) {
         case RamOperation::SetFrom: {
             const int from = read.Int("FROM");
             const std::string source = read.Str("SOURCE");
-            if (from == -2) return;
             // A random exercise box answers with its last result, a variable box with its
-            // variable; FROM -1 is the definition block's exercise box.
-            TMainObject* object = from == -1 ? RandomBox.get() : FindObject(from);
+            // variable.
+            TMainObject* object =
+                Named(*this, WordTable::Ram, N(operation), ElementTarget::ExerciseSource, from);
             std::string value;
             if (TRandomDataObject* exercise = AsRandomBox(object)) {
                 value = exercise->ResultText(source);
@@ -167,11 +184,9 @@ void TScreen::RamExecute(std::string& line) {
         }
         case RamOperation::WriteTo: {
             const int to = read.Int("TO");
-            if (to == -2) return;
-            const std::string value = target->GetVariable(name);
-            TMainObject* dest = FindObject(to);
-            if (dest != nullptr && ShowsText(*dest)) {
-                dest->Name = value;
+            if (TMainObject* dest =
+                    Named(*this, WordTable::Ram, N(operation), ElementTarget::TextElement, to)) {
+                dest->Name = target->GetVariable(name);
                 Draw(true);
             }
             return;
@@ -181,33 +196,29 @@ void TScreen::RamExecute(std::string& line) {
 }
 
 bool TScreen::RandomExecute(std::string& line, int& page) {
-    page = -1;
-    const auto boxById = [this](int id) {
-        return id == -1 ? nullptr : AsRandomBox(FindObject(id));
-    };
+    page = kNoPageChange;
     const RandomOperation operation = ClassifyRandomOperation(line);
-    const OperationRow* row =
-        OperationRowOf(WordTable::Random, static_cast<std::uint8_t>(operation));
+    const OperationRow* row = OperationRowOf(WordTable::Random, N(operation));
     RowReader read(row != nullptr ? row->Reads : AttributeList{}, line);
+    // The box the line's ID names on this script, if any.
+    const auto boxById = [&](int id) {
+        return AsRandomBox(
+            Named(*this, WordTable::Random, N(operation), ElementTarget::RandomExerciseBox, id));
+    };
     switch (operation) {
         case RandomOperation::Next: {
             TRandomDataObject* box = boxById(read.Int("ID"));
-            switch (ScriptType) {
-                case ScriptKind::Normal:
+            switch (WhatNextDoes(ScriptType)) {
+                case NextDoes::PlaysExample:
                     if (box != nullptr) box->NextExample();
                     break;
-                case ScriptKind::RandomPage: page = RandomPage(); break;
-                case ScriptKind::RandomPicture:
-                    page = RandomBox ? RandomBox->PickPicture() : 1;
-                    break;
+                case NextDoes::OpensChosenPage: page = ChosenPage(); break;
             }
             return true;
         }
         case RandomOperation::Check: {
             const std::int32_t value = read.Int("VALUE");
-            TRandomDataObject* box = boxById(read.Int("ID"));
-            if (ScriptType == ScriptKind::Normal && box != nullptr) box->CheckAnswer(value);
-            if (ScriptType == ScriptKind::RandomPicture && RandomBox) RandomBox->CheckAnswer(value);
+            if (TRandomDataObject* box = boxById(read.Int("ID"))) box->CheckAnswer(value);
             return false;
         }
         case RandomOperation::Execute: {

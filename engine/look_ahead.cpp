@@ -13,7 +13,6 @@
 #include "objects/picture_objects.h"
 #include "platform/error.h"
 #include "platform/files/file_layer.h"
-#include "script/attributes.h"
 #include "script/language.h"
 #include "script/row_reader.h"
 
@@ -112,14 +111,15 @@ void AddElementPicture(TScreen& screen, const ElementRow& row, std::string& line
 // it. A value the player would refuse is the page's own build to report: the look-ahead
 // passes over that element and never raises.
 void AddPagePictures(TScreen& screen, int pageId, PageFrame frame, Requests& out) {
-    if (!screen.LocateBlock("<PAGE", pageId, true) || !screen.FindNext("<FIRST>", false)) return;
-    for (;;) {
-        auto [kind, line] = screen.NextElementLine();
-        const ElementRow* row = ElementRowOf(kind);
-        if (row == nullptr) return;
+    if (!screen.LocateBlock(TagText(BlockTag::Page), pageId, true) ||
+        !screen.FindNext(SectionMark(BlockPart::BuildPage), false))
+        return;
+    for (const int at : BuiltElementLines(screen.Lines, screen.LineCursor)) {
+        std::string line = screen.Lines[static_cast<std::size_t>(at)];
+        const ElementRow& row = RowOf(ClassifyElementLine(line));
         try {
-            switch (row->Effect) {
-                case SectionEffect::EndsSection: return;
+            switch (row.Effect) {
+                case SectionEffect::EndsSection:
                 case SectionEffect::PassedOver: break;
                 case SectionEffect::SetsPage: {
                     const TPageSetting setting = ReadPageSetting(line);
@@ -128,36 +128,13 @@ void AddPagePictures(TScreen& screen, int pageId, PageFrame frame, Requests& out
                     break;
                 }
                 case SectionEffect::Builds:
-                    // Its text may go on over the next lines, which are no elements.
-                    if (row->ContinuedText) {
-                        ReadContinuedText(line, screen.Lines, screen.LineCursor);
-                        break;
-                    }
-                    AddElementPicture(screen, *row, line, frame, out);
+                    // A text draws no picture file.
+                    if (!row.ContinuedText) AddElementPicture(screen, row, line, frame, out);
                     break;
             }
         } catch (const Error&) {
         }
     }
-}
-
-// The pages a random script may open next, as NEXT or its first page would choose among them.
-std::vector<int> RandomChoices(TScreen& screen) {
-    std::vector<int> pages;
-    if (screen.ScriptType == ScriptKind::RandomPage) {
-        for (int id = 1; id <= std::max(screen.PageCount, 1); ++id)
-            pages.push_back(id);
-    } else if (screen.RandomBox && screen.RandomBox->Entries.Count() > 1) {
-        // The last entry is never picked.
-        const int choices = screen.RandomBox->Entries.Count() - 1;
-        for (int i = 0; i < choices; ++i) {
-            if (auto* picture = dynamic_cast<TPictData*>(screen.RandomBox->Entries.Items(i)))
-                pages.push_back(picture->Page);
-        }
-    } else {
-        pages.push_back(1);
-    }
-    return pages;
 }
 
 // The pages and script boxes a page's runs may open.
@@ -167,14 +144,12 @@ class Destinations {
         : screen_(screen), page_(pageId), objectIds_(std::move(objectIds)) {}
 
     void FromRun(int pageId) {
-        if (screen_.LocateBlock("<PAGE", pageId, true) && screen_.FindNext("<RUN>", false))
-            FromCommands(0);
+        if (Locate(BlockPart::RunPage, pageId)) FromCommands(0);
     }
     void FromSub(int id, int depth) {
         if (depth > kDeepestEventBoxes || !subsSeen_.insert(id).second) return;
         const int saved = screen_.LineCursor;
-        if (screen_.LocateBlock("<SUB", id, true) && screen_.FindNext("<RUN>", false))
-            FromCommands(depth);
+        if (Locate(BlockPart::RunSub, id)) FromCommands(depth);
         screen_.LineCursor = saved;
     }
 
@@ -197,18 +172,23 @@ class Destinations {
     }
 
     void AddRandomPages() {
-        for (int id : RandomChoices(screen_))
+        for (int id : PagesAChoiceCanOpen(screen_.Chance()))
             AddPage(id);
     }
 
-    // Reads a command section as a run goes through it, past its delays, to where it ends.
+    // The block's section as the screen's own search finds it, the cursor at its start.
+    bool Locate(BlockPart part, int id) {
+        return screen_.LocateBlock(TagText(TagOf(part)), id, true) &&
+               screen_.FindNext(SectionMark(part), false);
+    }
+
+    // Follows a command section as the walk takes a run through it, past its delays, to
+    // where it ends.
     void FromCommands(int depth) {
-        for (;;) {
-            auto [code, line] = screen_.NextCommandLine();
-            const CommandRow* row = CommandRowOf(code);
-            if (row == nullptr) return;
+        for (const RunStep& step : WalkRun(screen_.Lines, screen_.LineCursor, screen_.ScriptType)) {
+            std::string line = screen_.Lines[static_cast<std::size_t>(step.Line)];
             try {
-                if (!FollowCommand(*row, line, depth)) return;
+                FollowCommand(step, RowOf(step.Code), line, depth);
             } catch (const Error&) {
                 // A value the run would refuse ends the run there.
                 return;
@@ -216,39 +196,30 @@ class Destinations {
         }
     }
 
-    // Takes note of where the command leads; false where the run ends at it.
-    bool FollowCommand(const CommandRow& row, std::string& line, int depth) {
+    // Takes note of where the command leads.
+    void FollowCommand(const RunStep& step, const CommandRow& row, std::string& line, int depth) {
         RowReader read(row.Reads, line);
-        switch (row.Run) {
-            case RunEffect::Ends:
-            case RunEffect::Stops: return false;
-            case RunEffect::OpensPage: AddPage(read.Int("PAGE")); return false;
-            case RunEffect::Waits: return true;
-            case RunEffect::GoesOn:
-            case RunEffect::ByOperation: break;
+        switch (step.Goes) {
+            case RunGoes::ToPage: AddPage(read.Int("PAGE")); return;
+            case RunGoes::ToChosenPage: AddRandomPages(); return;
+            case RunGoes::Ends:
+            case RunGoes::Stops:
+            case RunGoes::OnAfterWait: return;
+            case RunGoes::On: break;
         }
         switch (row.Words) {
             case WordTable::None:
-            case WordTable::Ram: return true;
+            case WordTable::Ram:
+            case WordTable::Random: return;
             case WordTable::Execute: {
                 const int id = read.Int("ID");
                 const OperationRow* op = OperationRowOf(
                     WordTable::Execute,
                     static_cast<std::uint8_t>(ClassifyExecuteOperation(read.Str("DO"))));
                 if (op != nullptr) FollowOperation(op->Reach, id, depth);
-                return true;
-            }
-            case WordTable::Random: {
-                const OperationRow* op = OperationRowOf(
-                    WordTable::Random, static_cast<std::uint8_t>(ClassifyRandomOperation(line)));
-                if (op == nullptr || op->Reach != OperationReach::ChoosesPage ||
-                    screen_.ScriptType == ScriptKind::Normal)
-                    return true;
-                AddRandomPages();
-                return false;
+                return;
             }
         }
-        return true;
     }
 
     void FollowOperation(OperationReach reach, int id, int depth) {
@@ -378,14 +349,10 @@ class LookAheadWalk final : public LookAheadWork {
         TScreen* script = ScriptOf(box);
         if (script == nullptr) return;
         const PageFrame frame{frame_.XScale, frame_.YScale, box.PixelWidth, box.PixelHeight};
-        if (script->ScriptType == ScriptKind::Normal) {
-            AddPagePictures(*script, 1, frame, out_);
-            return;
-        }
-        // A random script's first page is drawn by chance: any of them may come.
-        std::vector<int> pages = RandomChoices(*script);
+        // A box opens its script with the start page on; a random script's first page is drawn
+        // by chance, and any of them may come.
+        std::vector<int> pages = StartPages(script->Chance(), true);
         std::sort(pages.begin(), pages.end());
-        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
         if (pages.size() > kMostPages) pages.resize(kMostPages);
         for (int page : pages)
             AddPagePictures(*script, page, frame, out_);

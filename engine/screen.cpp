@@ -1,13 +1,13 @@
 #include "engine/screen.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/look_ahead.h"
 #include "objects/ram_box.h"
 #include "platform/files/file_layer.h"
 #include "script/attributes.h"
 #include "script/language.h"
-#include "script/random_source.h"
 #include "script/row_reader.h"
 #include "script/script_file.h"
 #include "script/small_functions.h"
@@ -39,38 +39,19 @@ void TScreen::Read(const std::string& directory, const std::string& fileName) {
     SplitPath(ScriptDir);
 
     ScriptFileReader file(path);
-    Lines.clear();
-    LineNumbers.clear();
     ++linesGeneration_;
-    PageCount = 0;
-    std::string line;
-    while (file.Next(line)) {
-        if (ScriptFileReader::OpensDefinition(line)) {
-            ReadDefinition(file);
-            continue;
-        }
-        // Only pages after the definition block count: before it the type is not yet known.
-        if (ScriptType != ScriptKind::Normal && StartsWithIgnoringCase(line, "<PAGE ")) {
-            ++PageCount;
-        }
-        Lines.push_back(std::move(line));
-        LineNumbers.push_back(file.LineNumber());
-    }
+    ReadScript(file, {Lines, LineNumbers, ScriptType, PageCount},
+               [this](std::string& line, int) { ReadDefinitionLine(line); });
     IsOpen = true;
     LineCursor = 0;
 }
 
 int TScreen::FirstPage(bool startPageOn) {
-    switch (ScriptType) {
-        case ScriptKind::RandomPage: return RandomPage();
-        case ScriptKind::RandomPicture: return RandomBox ? RandomBox->PickPicture() : 1;
-        case ScriptKind::Normal: break;
-    }
-    return startPageOn ? 1 : 2;
+    return kinetra::FirstPage(Choice(), startPageOn);
 }
 
 bool TScreen::HasPage(int id) {
-    return LocateBlock("<PAGE", id, true);
+    return LocateBlock(TagText(BlockTag::Page), id, true);
 }
 
 void TScreen::ShowPage(int id) {
@@ -78,40 +59,30 @@ void TScreen::ShowPage(int id) {
     ExecuteBlock(BlockPart::RunPage, id);
 }
 
-void TScreen::ReadDefinition(ScriptFileReader& file) {
-    std::string line;
-    while (file.NextDefinitionLine(line)) {
-        const DefinitionTag tag = ClassifyDefinitionLine(line);
-        RowReader read(DefinitionRowOf(tag).Reads, line);
-        switch (tag) {
-            case DefinitionTag::ScriptInfo: {
-                const std::string type = UpperCase(read.Str("TYPE"));
-                if (type.find("RANDOMPICTURE") != std::string::npos) {
-                    ScriptType = ScriptKind::RandomPicture;
-                } else if (type.find("RANDOMPAGE") != std::string::npos) {
-                    ScriptType = ScriptKind::RandomPage;
-                } else {
-                    ScriptType = ScriptKind::Normal;
-                }
-                break;
-            }
-            case DefinitionTag::RandomBox: {
-                RandomBox.reset();
-                const std::string file = read.Str("FILE");
-                RandomBox = TRandomDataObject::CreateFromFile(0, 0, 0, 0, ScriptDir + "\\" + file,
-                                                              ScriptDir, -1, window_.Exercises());
-                break;
-            }
-            case DefinitionTag::End: return;
-            case DefinitionTag::None:
-            case DefinitionTag::PageSetting:
-            case DefinitionTag::FontSetting: break;
+void TScreen::ReadDefinitionLine(std::string& line) {
+    const DefinitionTag tag = ClassifyDefinitionLine(line);
+    RowReader read(DefinitionRowOf(tag).Reads, line);
+    switch (tag) {
+        case DefinitionTag::RandomBox: {
+            RandomBox.reset();
+            const std::string file = read.Str("FILE");
+            RandomBox = TRandomDataObject::CreateFromFile(
+                0, 0, 0, 0, ScriptDir + "\\" + file, ScriptDir, kOwnBoxId, window_.Exercises());
+            break;
         }
+        case DefinitionTag::ScriptInfo:
+        case DefinitionTag::End:
+        case DefinitionTag::None:
+        case DefinitionTag::PageSetting:
+        case DefinitionTag::FontSetting: break;
     }
 }
 
-bool TScreen::LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found) {
+// The cursor is left where a search line by line would leave it: after the line found, or
+// past the last line.
+bool TScreen::LocateBlock(std::string_view tag, int id, bool fromStart, std::string* found) {
     if (fromStart) LineCursor = 0;
+    int at = -1;
     if (BlockIndex::Covers(tag)) {
         // Lines only change as a whole (Load) or by being added to; either shows in the
         // count or the generation, and the index is then made again.
@@ -120,36 +91,28 @@ bool TScreen::LocateBlock(const std::string& tag, int id, bool fromStart, std::s
             indexedLines_ = Lines.size();
             indexedGeneration_ = linesGeneration_;
         }
-        const int at = blockIndex_.Find(tag, IntToText(id), std::max(LineCursor, 0));
-        if (at < 0) {
-            LineCursor = static_cast<int>(Lines.size());
-            return false;
-        }
-        LineCursor = at + 1;
-        if (found != nullptr) *found = Lines[static_cast<std::size_t>(at)];
-        return true;
+        at = blockIndex_.Find(tag, IntToText(id), std::max(LineCursor, 0));
+        if (at < 0) LineCursor = static_cast<int>(Lines.size());
+    } else {
+        at = FindBlockLine(Lines, tag, id, LineCursor);
+        if (at < 0) LineCursor = std::max(LineCursor, static_cast<int>(Lines.size()));
     }
-    const std::string key = "ID=\"" + IntToText(id) + "\"";
-    while (LineCursor < static_cast<int>(Lines.size())) {
-        const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];
-        if (ContainsIgnoringCase(line, tag) && ContainsIgnoringCase(line, key)) {
-            if (found != nullptr) *found = line;
-            return true;
-        }
-    }
-    return false;
+    if (at < 0) return false;
+    LineCursor = at + 1;
+    if (found != nullptr) *found = Lines[static_cast<std::size_t>(at)];
+    return true;
 }
 
-bool TScreen::FindNext(const std::string& tag, bool fromStart, std::string* found) {
+bool TScreen::FindNext(std::string_view tag, bool fromStart, std::string* found) {
     if (fromStart) LineCursor = 0;
-    while (LineCursor < static_cast<int>(Lines.size())) {
-        const std::string& line = Lines[static_cast<std::size_t>(LineCursor++)];
-        if (ContainsIgnoringCase(line, tag)) {
-            if (found != nullptr) *found = line;
-            return true;
-        }
+    const int at = FindLine(Lines, tag, LineCursor);
+    if (at < 0) {
+        LineCursor = std::max(LineCursor, static_cast<int>(Lines.size()));
+        return false;
     }
-    return false;
+    LineCursor = at + 1;
+    if (found != nullptr) *found = Lines[static_cast<std::size_t>(at)];
+    return true;
 }
 
 namespace {
@@ -181,33 +144,59 @@ Classified<CommandCode> TScreen::NextCommandLine() {
 void TScreen::ExecuteBlock(BlockPart part, int id) {
     Host& host = window_.WindowHost();
     host.SetCursor(Cursor::Hourglass);
+    const std::string_view tag = TagText(TagOf(part));
+    const std::string_view mark = SectionMark(part);
     switch (part) {
         case BlockPart::BuildPage:
             if (IsMain) host.PageChanging();
-            if (LocateBlock("<PAGE", id, true)) {
+            if (LocateBlock(tag, id, true)) {
                 host.PageBuilt(Serial, id);
                 window_.Exercises().Practice().PageShown(Serial, id);
-                if (FindNext("<FIRST>", false)) BuildElements();
+                if (FindNext(mark, false)) BuildElements();
                 if (IsMain) host.LookAhead(LookAheadFrom(*this, id));
             }
             break;
         case BlockPart::RunPage:
-            if (LocateBlock("<PAGE", id, true) && FindNext("<RUN>", false)) {
+            if (LocateBlock(tag, id, true) && FindNext(mark, false)) {
                 CurrentPage = id;
                 RunCommands();
             }
             break;
         case BlockPart::RunSub:
-            if (LocateBlock("<SUB", id, true) && FindNext("<RUN>", false)) RunCommands();
+            if (LocateBlock(tag, id, true) && FindNext(mark, false)) RunCommands();
             break;
     }
     host.SetCursor(Cursor::Arrow);
 }
 
 int TScreen::RandomPage() {
-    int page = Random(PageCount) + 1;
-    if (page == CurrentPage) page = Random(PageCount) + 1;
-    return page;
+    return DrawPage(PageCount, CurrentPage);
+}
+
+int TScreen::ChosenPage() {
+    return kinetra::ChosenPage(Choice());
+}
+
+ChoiceNow TScreen::Choice() {
+    ChoiceNow now{ScriptType, PageCount, CurrentPage, {}};
+    if (RandomBox) now.PickPicture = [this] { return RandomBox->PickPicture(); };
+    return now;
+}
+
+ScriptChance TScreen::Chance() const {
+    ScriptChance chance{ScriptType, PageCount, std::nullopt};
+    if (RandomBox) chance.OwnBox = EntriesOf(*RandomBox);
+    return chance;
+}
+
+PictureEntries EntriesOf(const TRandomDataObject& box) {
+    PictureEntries entries{box.BoxMode, {}};
+    for (int i = 0; i < box.Entries.Count(); ++i) {
+        const auto* picture = dynamic_cast<const TPictData*>(box.Entries.Items(i));
+        entries.Pages.push_back(picture != nullptr ? std::optional<int>(picture->Page)
+                                                   : std::nullopt);
+    }
+    return entries;
 }
 
 namespace {

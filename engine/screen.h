@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,16 +18,13 @@
 #include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
 #include "script/language.h"
+#include "script/run_walk.h"
 #include "script/zub_list.h"
 
 namespace kinetra {
 
-class ScriptFileReader;
 class TMemoryObject;
 class TPictureObject;
-
-enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture = 2 };
-enum class BlockPart { BuildPage, RunPage, RunSub };
 
 struct TPageSetting {
     std::int32_t PageWidth = 800;
@@ -39,6 +37,9 @@ struct TPageSetting {
 // The scale of one axis of a page drawn at pixels. A size equal to the page gives exactly 1.0;
 // a page size that is not positive cannot be scaled to and keeps the scale at 1.0.
 double AxisScale(int pixels, int pageUnits);
+
+// The own exercise box's entries as the walk's random choices see them.
+PictureEntries EntriesOf(const TRandomDataObject& box);
 
 // A classified script line: its element kind or command code, and the line itself.
 template <class CodeType>
@@ -63,14 +64,19 @@ class TScreen {
     bool HasPage(int id);
     // Builds the page, then runs its commands.
     void ShowPage(int id);
-    void ReadDefinition(ScriptFileReader& file);
+    // A line of the definition block; the walk's reading takes the script's type from it.
+    void ReadDefinitionLine(std::string& line);
     // Searches from LineCursor (or from the top) for a line holding tag and ID="id".
-    bool LocateBlock(const std::string& tag, int id, bool fromStart, std::string* found = nullptr);
-    bool FindNext(const std::string& tag, bool fromStart, std::string* found = nullptr);
+    bool LocateBlock(std::string_view tag, int id, bool fromStart, std::string* found = nullptr);
+    bool FindNext(std::string_view tag, bool fromStart, std::string* found = nullptr);
     Classified<ElementKind> NextElementLine();
     Classified<CommandCode> NextCommandLine();
     void ExecuteBlock(BlockPart part, int id);
     int RandomPage();
+    // The page NEXT opens on a random script.
+    int ChosenPage();
+    // What the walk needs to tell which pages this script's random choices can open.
+    ScriptChance Chance() const;
     void ClearPage();
 
     // Turns the element section at LineCursor into page objects.
@@ -163,6 +169,7 @@ class TScreen {
     TZubList<TScreen> ScriptBoxes;
 
   private:
+    ChoiceNow Choice();
     void FreePageObjects();
     // Writes the variable files of this page and of every script box below it, deepest
     // last; the first write that fails raises, with nothing freed.

@@ -5,6 +5,7 @@
 #include "script/checked_math.h"
 #include "script/random_source.h"
 #include "script/row_reader.h"
+#include "script/run_walk.h"
 #include "script/small_functions.h"
 
 namespace kinetra {
@@ -93,11 +94,10 @@ void TRandomDataObject::ReadSettings(std::string& line, const std::string& dir) 
 
 std::int32_t TRandomDataObject::PickPicture() {
     CurrentPicture = nullptr;
-    if (BoxMode != RandomBoxMode::Pictures || Entries.Count() == 0) return 1;
-    // The last entry is never picked.
-    const int i = Random(Entries.Count() - 1);
+    const int i = PickEntry(BoxMode, Entries.Count());
+    if (i == kNoEntry) return kPageWithoutPicture;
     CurrentPicture = dynamic_cast<TPictData*>(Entries.Items(i));
-    if (CurrentPicture == nullptr) return 1;
+    if (CurrentPicture == nullptr) return kPageWithoutPicture;
     ReportPresented(*CurrentPicture, CurrentPicture->Answer, "");
     return CurrentPicture->Page;
 }

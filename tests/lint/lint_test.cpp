@@ -186,6 +186,76 @@ const LessonCase kCases[] = {
       "whole number"}},
 };
 
+// Scripts whose pages a random choice opens: the checker follows the player's choices.
+const std::string kRandomPageDefinition =
+    "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPage\">\n</DEFINITION>\n";
+const std::string kRandomPictureDefinition =
+    "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPicture\">\n<RANDOMBOX FILE=\"b.rdi\">\n"
+    "</DEFINITION>\n";
+// A page whose button 3 runs SUB 3.
+std::string ButtonPage(int id) {
+    return "<PAGE ID=\"" + std::to_string(id) +
+           "\">\n<FIRST>\n<TXTBTTN ID=\"3\" TEXT=\"weiter\\0\">\n<RUN>\n</RUN>\n</PAGE>\n";
+}
+const std::string kNextSub = "<SUB ID=\"3\">\n<RUN>\n<RANDOMEXECUTE NEXT>\n</RUN>\n</SUB>\n";
+std::string PictureEntries(std::initializer_list<int> pages) {
+    std::string rdi = "<RANDOM TYPE=\"PICTURE\">\n";
+    for (const int page : pages)
+        rdi += "<ADDPICTURE ANSWER=\"1\" PICTURE=\"1\" PAGE=\"" + std::to_string(page) + "\">\n";
+    return rdi;
+}
+
+const LessonCase kChanceCases[] = {
+    // NEXT on a random script opens a drawn page; its ID names nothing there.
+    {"random_page_next_without_id",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", kRandomPageDefinition + ButtonPage(1) + kNextSub + ButtonPage(2)}},
+     {}},
+    // The lines after NEXT never run; the last entry is never picked, so page 4 never comes.
+    {"random_picture_lines_after_next_never_run",
+     {{"Start.ini", "b.txt\n"},
+      {"b.txt", kRandomPictureDefinition + ButtonPage(1) +
+                    "<SUB ID=\"3\">\n<RUN>\n<RANDOMEXECUTE NEXT>\n<OPEN PAGE=\"7\">\n"
+                    "<EXECUTE ID=\"9\" DO=\"SetVisible\" COMMAND=\"F\">\n</RUN>\n</SUB>\n" +
+                    ButtonPage(2) + ButtonPage(4)},
+      {"b.rdi", PictureEntries({1, 2, 4})}},
+     {"b.txt:24: warning: page 4 is never shown: no <OPEN>, button or random choice leads to it; "
+      "add an <OPEN PAGE=\"4\"> or remove the page"}},
+    // The draw chooses among 1..3, as many as there are pages: 3 is missing, 5 never comes.
+    {"random_page_ids_with_a_gap",
+     {{"Start.ini", "c.txt\n"},
+      {"c.txt", kRandomPageDefinition + ButtonPage(1) + kNextSub + ButtonPage(2) + ButtonPage(5)}},
+     {"c.txt:2: error: random page 3 does not exist: a draw can open it, and the student is then "
+      "stuck on a blank page; add page 3 or number the pages from 1 without gaps",
+      "c.txt:21: warning: page 5 is never drawn: the draw chooses among pages 1 to 3 (one for each "
+      "<PAGE line after the definition block), and no <OPEN> or button leads to it; number the "
+      "pages from 1 without gaps"}},
+    {"random_picture_entry_names_a_missing_page",
+     {{"Start.ini", "b.txt\n"},
+      {"b.txt", kRandomPictureDefinition + ButtonPage(1) + kNextSub},
+      {"b.rdi", PictureEntries({1, 6, 1})}},
+     {"b.rdi:3: error: random page 6 does not exist: a pick of this entry can open it, and the "
+      "student is then stuck on a blank page; add page 6 or correct PAGE"}},
+    // On a Normal script NEXT and CHECK act on a box of the page only: without an ID, on none.
+    {"normal_next_without_id_names_no_box",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt",
+       "<DEFINITION>\n<RANDOMBOX FILE=\"b.rdi\">\n</DEFINITION>\n" + ButtonPage(1) + kNextSub},
+      {"b.rdi", PictureEntries({1, 1})}},
+     {"a.txt:12: error: ID -1 names no exercise box, so the command does nothing; give the ID of "
+      "the page's random exercise box"}},
+    {"random_picture_check_without_own_box",
+     {{"Start.ini", "a.txt\n"},
+      {"a.txt", "<DEFINITION>\n<SCRIPTINFO TYPE=\"RandomPicture\">\n</DEFINITION>\n" +
+                    ButtonPage(1) +
+                    "<SUB ID=\"3\">\n<RUN>\n<RANDOMEXECUTE CHECK VALUE=\"2\" ID=\"3\">\n"
+                    "</RUN>\n</SUB>\n"}},
+     {"a.txt:12: error: <RANDOMEXECUTE CHECK> on a random-picture script checks the script's own "
+      "exercise box, but its definition block has no <RANDOMBOX>; add it"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chance, BrokenLesson, testing::ValuesIn(kChanceCases));
+
 // A page with a random exercise box reading t.rdi.
 const std::string kExercisePage =
     "<PAGE ID=\"1\">\n<FIRST>\n<RANDOMBOX ID=\"4\" FILE=\"t.rdi\">\n</PAGE>\n";

@@ -18,23 +18,17 @@
 #include "script/attributes.h"
 #include "script/language.h"
 #include "script/row_reader.h"
+#include "script/run_walk.h"
 #include "script/small_functions.h"
 #include "tools/kinetra-lint/file_checks.h"
 #include "tools/kinetra-lint/lesson_context.h"
 #include "tools/kinetra-lint/line_checks.h"
 #include "tools/kinetra-lint/nearest.h"
 #include "tools/kinetra-lint/rdi_checks.h"
-#include "tools/kinetra-lint/script_model.h"
 #include "tools/kinetra-lint/script_rules.h"
 
 namespace kinetra::lint {
 namespace {
-
-constexpr int kFirstPage = 1;
-constexpr int kStartPageOff = 2;  // shown first when a lesson turned its title page off
-// The IDs the player reads as "no element" and as "the script's own exercise box".
-constexpr int kNoElement = -2;
-constexpr int kOwnBox = -1;
 
 // Takes note of the files an RDI file makes the player load, instead of loading them.
 class RecordingPlayer : public ExercisePlayer {
@@ -74,7 +68,8 @@ class ScriptChecker {
           path_(ref.Path()),
           mainScript_(mainScript),
           shown_(lesson.Shown(ref.Path())),
-          model_(ref.Path()) {
+          script_(ReadScriptText(ref.Path())),
+          blocks_(script_.Lines) {
         scriptDir_ = path_;
         SplitPath(scriptDir_);
     }
@@ -82,6 +77,7 @@ class ScriptChecker {
     void Run() {
         ReportUtf8();
         CheckDefinition();
+        FindRunLines();
         CheckLines();
         WalkBlocks();
         FindRunners();
@@ -93,6 +89,39 @@ class ScriptChecker {
     }
 
   private:
+    // ---- the script's lines ----
+    const std::string& Line(int line) const {
+        return script_.Lines[static_cast<std::size_t>(line)];
+    }
+    int NumberOf(int line) const { return script_.Numbers[static_cast<std::size_t>(line)]; }
+
+    // The element lines a build of the page makes.
+    std::vector<int> BuiltElements(const Block& page) const {
+        if (page.First < 0) return {};
+        return BuiltElementLines(script_.Lines, page.First + 1);
+    }
+
+    // The commands a run of the block reads, and whether it reads past the block's end.
+    struct BlockRun {
+        std::vector<RunStep> Steps;
+        bool LeavesBlock = false;
+    };
+    BlockRun WalkOf(const Block& block) const {
+        BlockRun run;
+        if (block.Run < 0) return run;
+        run.Steps = WalkRun(script_.Lines, block.Run + 1, script_.Kind);
+        for (const RunStep& step : run.Steps)
+            run.LeavesBlock = run.LeavesBlock || step.Line >= block.End;
+        return run;
+    }
+
+    // The lines some block's run reads: what a line does when it runs matters only there.
+    void FindRunLines() {
+        for (const Block& block : blocks_.All())
+            for (const RunStep& step : WalkOf(block).Steps)
+                runLines_.insert(step.Line);
+    }
+
     // ---- reporting ----
     void Report(int line, Severity level, const std::string& message) {
         lesson_.Report(shown_, line, level, message);
@@ -111,38 +140,34 @@ class ScriptChecker {
                    "the script holds UTF-8 text, which the player reads as Windows-1252, so "
                    "umlauts show as two odd characters; save the script as Windows-1252");
         };
-        for (const NumberedLine& line : model_.Definition)
+        for (const NumberedLine& line : script_.Definition)
             check(line.Text, line.Number);
-        for (std::size_t i = 0; i < model_.Lines.size(); ++i)
-            check(model_.Lines[i], model_.Numbers[i]);
+        for (std::size_t i = 0; i < script_.Lines.size(); ++i)
+            check(script_.Lines[i], script_.Numbers[i]);
     }
 
     // ---- the definition block ----
     void CheckDefinition() {
-        for (const NumberedLine& at : model_.Definition) {
+        for (const NumberedLine& at : script_.Definition) {
             const DefinitionTag tag = ClassifyDefinitionLine(at.Text);
             const DefinitionRow& row = DefinitionRowOf(tag);
             if (tag == DefinitionTag::None) {
                 ReportUnknownTag(at.Text, at.Number, DefinitionTags());
                 continue;
             }
+            // The player makes the box, and takes the type, whatever the line's values hold.
+            if (tag == DefinitionTag::ScriptInfo) typeLine_ = at.Number;
+            if (tag == DefinitionTag::RandomBox) ownBox_ = OwnBox{};
             if (row.Reads.empty()) continue;
             LineCheck check(row.Tag, at.Text, SayAt(at.Number));
             if (!check.QuotesPair(false)) continue;
             check.Read(row.Reads);
             check.ReportUnknown({row.Reads});
             switch (tag) {
-                case DefinitionTag::ScriptInfo: {
-                    const std::string type =
-                        UpperCase(check.Value("TYPE").value_or(std::string(row.Reads[0].Default)));
-                    randomPages_ = type.find("RANDOMPAGE") != std::string::npos;
-                    randomPicture_ = type.find("RANDOMPICTURE") != std::string::npos;
-                    break;
-                }
                 case DefinitionTag::RandomBox:
-                    hasOwnBox_ = true;
                     CheckRandomData(check.Value("FILE").value_or(""), at.Number, true);
                     break;
+                case DefinitionTag::ScriptInfo:
                 case DefinitionTag::None:
                 case DefinitionTag::PageSetting:
                 case DefinitionTag::FontSetting:
@@ -168,14 +193,14 @@ class ScriptChecker {
 
     void CheckLines() {
         std::size_t next = 0;
-        for (int i = 0; i < static_cast<int>(model_.Lines.size()); ++i) {
-            while (next < model_.Blocks.size() && model_.Blocks[next].End <= i)
+        const std::vector<Block>& blocks = blocks_.All();
+        for (int i = 0; i < static_cast<int>(script_.Lines.size()); ++i) {
+            while (next < blocks.size() && blocks[next].End <= i)
                 ++next;
-            const Block* block = next < model_.Blocks.size() && model_.Blocks[next].Open <= i
-                                     ? &model_.Blocks[next]
-                                     : nullptr;
+            const Block* block =
+                next < blocks.size() && blocks[next].Open <= i ? &blocks[next] : nullptr;
             if (block == nullptr) {
-                ReportUnknownTag(model_.Line(i), model_.NumberOf(i), AllTags());
+                ReportUnknownTag(Line(i), NumberOf(i), AllTags());
             } else if (i == block->Open) {
                 OpenBlock(*block);
             } else {
@@ -185,8 +210,8 @@ class ScriptChecker {
     }
 
     void OpenBlock(const Block& block) {
-        const int number = model_.NumberOf(block.Open);
-        const bool page = block.Kind == BlockKind::Page;
+        const int number = NumberOf(block.Open);
+        const bool page = block.Tag == BlockTag::Page;
         const std::string what = page ? "page" : "SUB block";
         if (!block.IdReadable) {
             Report(number, Severity::Error,
@@ -202,28 +227,27 @@ class ScriptChecker {
                        ", so OPEN and buttons never find it; write it as " + IntToText(block.Id));
         }
         CheckStructure(block, number);
-        if (page && model_.Find(BlockKind::Page, block.Id) == &block) {
+        if (page && blocks_.Find(BlockTag::Page, block.Id) == &block) {
             PageFacts& facts = pages_[block.Id];
             facts.Line = number;
-            facts.Built = model_.BuiltElements(block);
+            facts.Built = BuiltElements(block);
         }
     }
 
     void CheckStructure(const Block& block, int number) {
-        const bool page = block.Kind == BlockKind::Page;
+        const bool page = block.Tag == BlockTag::Page;
         const std::string what = page ? "page " + block.IdText : "SUB block " + block.IdText;
-        if (page && !(block.FirstFound() && block.Holds(block.First))) {
+        if (page && !(block.First >= 0 && block.Holds(block.First))) {
             bool hasElements = false;
             const int end = block.Run >= 0 && block.Holds(block.Run) ? block.Run : block.End;
             for (int i = block.Open + 1; i < end; ++i)
-                hasElements =
-                    hasElements || ClassifyElementLine(model_.Line(i)) != ElementKind::None;
-            if (block.FirstFound())
+                hasElements = hasElements || ClassifyElementLine(Line(i)) != ElementKind::None;
+            if (block.First >= 0)
                 Report(number, Severity::Error,
                        what +
                            " has no <FIRST>, so the player builds the elements after the "
                            "<FIRST> of line " +
-                           IntToText(model_.NumberOf(block.First)) + " instead; add <FIRST>");
+                           IntToText(NumberOf(block.First)) + " instead; add <FIRST>");
             else if (hasElements)
                 Report(number, Severity::Error,
                        what +
@@ -235,12 +259,12 @@ class ScriptChecker {
                    what +
                        " has no <RUN>, so the player runs the commands after the <RUN> of "
                        "line " +
-                       IntToText(model_.NumberOf(block.Run)) + " instead; add <RUN>");
+                       IntToText(NumberOf(block.Run)) + " instead; add <RUN>");
         } else if (block.Run >= 0) {
-            const lint::Run run = model_.Walk(block, randomPages_);
+            const BlockRun run = WalkOf(block);
             bool endsRun = false;
             for (int i = block.Run + 1; i < block.End && !endsRun; ++i)
-                endsRun = ContainsIgnoringCase(model_.Line(i), "</RUN");
+                endsRun = ContainsIgnoringCase(Line(i), "</RUN");
             if (run.LeavesBlock) {
                 Report(number, Severity::Error,
                        what +
@@ -260,10 +284,10 @@ class ScriptChecker {
 
     // Checks the line at i of the block; gives the last line it took (texts go on).
     int CheckBlockLine(const Block& block, int i) {
-        const std::string& text = model_.Line(i);
-        const int number = model_.NumberOf(i);
-        const bool page = block.Kind == BlockKind::Page;
-        const bool firstHere = page && block.FirstFound() && block.Holds(block.First);
+        const std::string& text = Line(i);
+        const int number = NumberOf(i);
+        const bool page = block.Tag == BlockTag::Page;
+        const bool firstHere = page && block.First >= 0 && block.Holds(block.First);
         const bool runHere = block.Run >= 0 && block.Holds(block.Run);
         if (runHere && i > block.Run) {
             if (ClassifyCommandLine(text) == CommandCode::None) {
@@ -297,8 +321,8 @@ class ScriptChecker {
 
     // ---- elements ----
     int CheckElement(int i, ElementKind kind) {
-        const std::string& text = model_.Line(i);
-        const int number = model_.NumberOf(i);
+        const std::string& text = Line(i);
+        const int number = NumberOf(i);
         const ElementRow& row = *ElementRowOf(kind);
         int last = i;
         if (row.ContinuedText) last = CheckText(i);
@@ -326,7 +350,7 @@ class ScriptChecker {
                            "without it; write it without leading zeros");
             // A memory game plays on its own; only buttons do nothing without their block.
             if (row.Clickable && row.Picture != PictureUse::WholeStrip &&
-                model_.Find(BlockKind::Sub, facts.Id) == nullptr)
+                blocks_.Find(BlockTag::Sub, facts.Id) == nullptr)
                 Report(number, Severity::Error,
                        "the clickable element with ID " + IntToText(facts.Id) +
                            " has no <SUB ID=\"" + IntToText(facts.Id) +
@@ -356,12 +380,12 @@ class ScriptChecker {
 
     // A text's last piece must end in \0: without it the player's text reader has no end.
     int CheckText(int i) {
-        std::string first = model_.Line(i);
+        std::string first = Line(i);
         int cursor = i + 1;
-        ReadContinuedText(first, model_.Lines, cursor);
-        const int last = std::min(cursor, static_cast<int>(model_.Lines.size())) - 1;
-        if (model_.Line(std::max(last, i)).find("\\0") == std::string::npos) {
-            Report(model_.NumberOf(i), Severity::Warning,
+        ReadContinuedText(first, script_.Lines, cursor);
+        const int last = std::min(cursor, static_cast<int>(script_.Lines.size())) - 1;
+        if (Line(std::max(last, i)).find("\\0") == std::string::npos) {
+            Report(NumberOf(i), Severity::Warning,
                    "the text has no \\0 at its end; end it with \\0 before the closing quote");
         }
         return std::max(last, i);
@@ -369,8 +393,8 @@ class ScriptChecker {
 
     // ---- commands ----
     void CheckCommand(int i) {
-        const std::string& text = model_.Line(i);
-        const int number = model_.NumberOf(i);
+        const std::string& text = Line(i);
+        const int number = NumberOf(i);
         const CommandCode code = ClassifyCommandLine(text);
         if (ClassifyCommandLine(WithoutValues(text)) != code) {
             Report(number, Severity::Warning,
@@ -385,6 +409,9 @@ class ScriptChecker {
         CommandFacts facts;
         facts.Line = i;
         facts.Code = code;
+        facts.Goes = WhereRunGoes(code, text, script_.Kind);
+        // What the line would do matters only where a run reads it.
+        const bool runs = runLines_.contains(i);
         facts.Operation = ChooseOperation(row, check, text, number);
         AttributeList opReads =
             facts.Operation != nullptr ? facts.Operation->Reads : AttributeList{};
@@ -422,15 +449,16 @@ class ScriptChecker {
         aims(opReads, facts.Operation != nullptr && row.Reads.empty());
         if (const AttributeRule* page = FindAttribute(row.Reads, "PAGE")) {
             facts.Page = check.Int("PAGE", IntDefault(*page));
-            if (model_.Find(BlockKind::Page, *facts.Page) == nullptr)
+            if (runs && blocks_.Find(BlockTag::Page, *facts.Page) == nullptr)
                 Report(number, Severity::Error,
                        "<OPEN> names page " + IntToText(*facts.Page) +
                            ", which the script does not have; add the page or correct the "
                            "number");
         }
-        if (facts.Operation != nullptr && facts.Operation->Reach == OperationReach::RunsSub) {
+        if (runs && facts.Operation != nullptr &&
+            facts.Operation->Reach == OperationReach::RunsSub) {
             const int id = facts.Aims.empty() ? 0 : facts.Aims.front().Id;
-            if (model_.Find(BlockKind::Sub, id) == nullptr)
+            if (blocks_.Find(BlockTag::Sub, id) == nullptr)
                 Report(number, Severity::Error,
                        "<EXECUTE> runs the event box " + IntToText(id) +
                            ", but there is no <SUB ID=\"" + IntToText(id) +
@@ -614,11 +642,10 @@ class ScriptChecker {
         const std::string rdiShown = lesson_.Shown(rdi);
         const bool firstTime = lesson_.DataFilesChecked.insert(ResolvePath(rdi)).second;
         if (own) {
-            // The player picks among every entry but the last.
-            const int picked = std::max(1, box->Entries.Count() - 1);
-            for (int k = 0; k < box->Entries.Count() && k < picked; ++k)
-                if (const auto* picture = dynamic_cast<const TPictData*>(box->Entries.Items(k)))
-                    randomChoices_.insert(picture->Page);
+            ownBox_->Entries = EntriesOf(*box);
+            ownBox_->RdiShown = rdiShown;
+            for (const TRandomEntry* entry : box->Entries)
+                ownBox_->Lines.push_back(entry->Line);
         }
         for (const TRandomEntry* entry : box->Entries) {
             if (const auto* picture = dynamic_cast<const TPictData*>(entry))
@@ -677,19 +704,20 @@ class ScriptChecker {
 
     const ElementFacts* ObjectOn(int page, int id, ElementTarget target) const {
         for (const ElementFacts* element : ElementsOf(page))
-            if (element->Id == id && Fits(*element, target)) return element;
+            if (element->Id == id && IdMayName(element->Kind, target)) return element;
         return nullptr;
     }
 
     // The commands a block's run reaches.
     const std::vector<const CommandFacts*>& CommandsOf(const Block& block) const {
-        return blockCommands_[static_cast<std::size_t>(&block - model_.Blocks.data())];
+        return blockCommands_[static_cast<std::size_t>(&block - blocks_.All().data())];
     }
 
     void WalkBlocks() {
-        blockCommands_.resize(model_.Blocks.size());
-        for (std::size_t b = 0; b < model_.Blocks.size(); ++b) {
-            for (const RunStep& step : model_.Walk(model_.Blocks[b], randomPages_).Steps) {
+        const std::vector<Block>& blocks = blocks_.All();
+        blockCommands_.resize(blocks.size());
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            for (const RunStep& step : WalkOf(blocks[b]).Steps) {
                 const auto found = commands_.find(step.Line);
                 if (found != commands_.end()) blockCommands_[b].push_back(&found->second);
             }
@@ -728,11 +756,11 @@ class ScriptChecker {
     // Every command a page may run: its own run and the runs of the SUB blocks it can run.
     std::vector<const CommandFacts*> CommandsOn(int page) const {
         std::vector<const CommandFacts*> list;
-        if (const Block* block = model_.Find(BlockKind::Page, page)) list = CommandsOf(*block);
+        if (const Block* block = blocks_.Find(BlockTag::Page, page)) list = CommandsOf(*block);
         const auto subs = subsOf_.find(page);
         if (subs == subsOf_.end()) return list;
         for (const int sub : subs->second) {
-            if (const Block* block = model_.Find(BlockKind::Sub, sub)) {
+            if (const Block* block = blocks_.Find(BlockTag::Sub, sub)) {
                 const auto& more = CommandsOf(*block);
                 list.insert(list.end(), more.begin(), more.end());
             }
@@ -741,14 +769,14 @@ class ScriptChecker {
     }
 
     void CheckAims() {
-        for (const Block& block : model_.Blocks) {
+        for (const Block& block : blocks_.All()) {
             if (!block.IdReadable) continue;
             std::set<int> pages;
-            if (block.Kind == BlockKind::Page) {
-                if (model_.Find(BlockKind::Page, block.Id) != &block) continue;
+            if (block.Tag == BlockTag::Page) {
+                if (blocks_.Find(BlockTag::Page, block.Id) != &block) continue;
                 pages.insert(block.Id);
             } else {
-                if (model_.Find(BlockKind::Sub, block.Id) != &block) continue;
+                if (blocks_.Find(BlockTag::Sub, block.Id) != &block) continue;
                 const auto found = runners_.find(block.Id);
                 if (found == runners_.end()) continue;
                 pages = found->second;
@@ -762,17 +790,33 @@ class ScriptChecker {
 
     void CheckAim(const Block& block, const CommandFacts& command, const Aim& aim,
                   const std::set<int>& pages) {
-        const int number = model_.NumberOf(command.Line);
-        if (aim.Id == kNoElement && aim.Target != ElementTarget::ScriptBox) return;
-        if (aim.Id == kOwnBox && (aim.Target == ElementTarget::RandomExerciseBox ||
-                                  aim.Target == ElementTarget::ExerciseSource)) {
-            if (!hasOwnBox_)
+        const int number = NumberOf(command.Line);
+        const std::uint8_t operation = command.Operation != nullptr ? command.Operation->Value : 0;
+        switch (WhatIdNames(CommandRowOf(command.Code)->Words, operation, aim.Target, aim.Id,
+                            script_.Kind)) {
+            case IdNames::PageElement: break;
+            case IdNames::NotUsed: return;
+            case IdNames::Nothing:
+                // FROM and TO name nothing on purpose; an exercise box only by mistake.
+                if (aim.Target == ElementTarget::RandomExerciseBox)
+                    Report(number, Severity::Error,
+                           aim.Attribute + " " + IntToText(aim.Id) +
+                               " names no exercise box, so the command does nothing; give the "
+                               "ID of the page's random exercise box");
+                return;
+            case IdNames::OwnBox:
+                if (ownBox_) return;
+                // Only CHECK on a random-picture script asks the own box whatever its ID.
                 Report(number, Severity::Error,
-                       aim.Attribute +
-                           " -1 names the script's own exercise box, but its "
-                           "definition block has no <RANDOMBOX>; add it or give the ID "
-                           "of the page's box");
-            return;
+                       aim.Target == ElementTarget::RandomExerciseBox
+                           ? "<RANDOMEXECUTE CHECK> on a random-picture script checks the "
+                             "script's own exercise box, but its definition block has no "
+                             "<RANDOMBOX>; add it"
+                           : aim.Attribute +
+                                 " -1 names the script's own exercise box, but its definition "
+                                 "block has no <RANDOMBOX>; add it or give the ID of the page's "
+                                 "box");
+                return;
         }
         std::set<int> lacking;
         for (const int page : pages) {
@@ -788,7 +832,7 @@ class ScriptChecker {
         const std::string target = aim.Attribute + "=\"" + IntToText(aim.Id) + "\" of " +
                                    TagName(CommandRowOf(command.Code)->Tag) + " aims at no " +
                                    TargetName(aim.Target);
-        if (block.Kind == BlockKind::Page) {
+        if (block.Tag == BlockTag::Page) {
             Report(number, Severity::Error,
                    target + ": page " + IntToText(block.Id) + " has none with ID " +
                        IntToText(aim.Id) +
@@ -824,43 +868,42 @@ class ScriptChecker {
         for (const auto& [page, facts] : pages_) {
             std::map<int, int> seen;  // ID -> line
             for (const ElementFacts* element : ElementsOf(page)) {
-                if (!element->IdWritten || !MakesObject(element->Kind)) continue;
+                if (!element->IdWritten || !FoundById(element->Kind)) continue;
                 const auto [at, fresh] = seen.emplace(element->Id, element->Line);
                 if (fresh) continue;
-                Report(model_.NumberOf(element->Line), Severity::Warning,
+                Report(NumberOf(element->Line), Severity::Warning,
                        "page " + IntToText(page) + " has a second element with ID " +
                            IntToText(element->Id) + " (the first on line " +
-                           IntToText(model_.NumberOf(at->second)) +
+                           IntToText(NumberOf(at->second)) +
                            "); commands find only the first; give each element its own ID");
             }
         }
     }
 
     // ---- reachability ----
+    ScriptChance Chance() const {
+        ScriptChance chance{script_.Kind, script_.PageCount, std::nullopt};
+        if (ownBox_) chance.OwnBox = ownBox_->Entries;
+        return chance;
+    }
+
     std::set<int> PagesOpenedFrom(int page) const {
         std::set<int> opened;
         for (const CommandFacts* command : CommandsOn(page)) {
             if (command->Page) opened.insert(*command->Page);
-            if (command->Operation != nullptr &&
-                command->Operation->Reach == OperationReach::ChoosesPage &&
-                (randomPages_ || randomPicture_))
-                for (const auto& [id, facts] : pages_)
-                    opened.insert(id);
+            if (command->Goes == RunGoes::ToChosenPage)
+                for (const int chosen : PagesAChoiceCanOpen(Chance()))
+                    opened.insert(chosen);
         }
         return opened;
     }
 
     void Reach() {
-        if (randomPages_) {
-            for (const auto& [id, facts] : pages_)
-                start_.insert(id);
-        } else if (randomPicture_) {
-            start_ = randomChoices_;
-        } else {
-            start_.insert(kFirstPage);
-            if (mainScript_ && (lesson_.StartPageOff || startPageSwitch_))
-                start_.insert(kStartPageOff);
-        }
+        for (const int page : StartPages(Chance(), true))
+            start_.insert(page);
+        if (mainScript_ && (lesson_.StartPageOff || startPageSwitch_))
+            for (const int page : StartPages(Chance(), false))
+                start_.insert(page);
         std::vector<int> todo(start_.begin(), start_.end());
         reached_ = start_;
         while (!todo.empty()) {
@@ -871,13 +914,54 @@ class ScriptChecker {
                 if (reached_.insert(next).second) todo.push_back(next);
             }
         }
+        ReportChoicesOfMissingPages();
         for (const auto& [page, facts] : pages_) {
             if (reached_.contains(page)) continue;
+            if (script_.Kind == ScriptKind::RandomPage) {
+                Report(facts.Line, Severity::Warning,
+                       "page " + IntToText(page) + " is never drawn: the draw chooses among " +
+                           DrawnPages() +
+                           " (one for each <PAGE line after the definition block), and no "
+                           "<OPEN> or button leads to it; number the pages from 1 without gaps");
+                continue;
+            }
             Report(facts.Line, Severity::Warning,
                    "page " + IntToText(page) +
                        " is never shown: no <OPEN>, button or random choice leads to it; add "
                        "an <OPEN PAGE=\"" +
                        IntToText(page) + "\"> or remove the page");
+        }
+    }
+
+    std::string DrawnPages() const {
+        const int count = std::max(script_.PageCount, 1);
+        return count == 1 ? "page 1 only" : "pages 1 to " + IntToText(count);
+    }
+
+    // A random choice that opens a page the script does not have builds nothing: the student
+    // is left on a blank page with nothing to click. A script of chance always chooses its
+    // first page, so every such page can come.
+    void ReportChoicesOfMissingPages() {
+        const std::string stuck = ", and the student is then stuck on a blank page; add page ";
+        std::set<int> reported;
+        for (const PageChoice& choice : ChoicesOf(Chance())) {
+            if (pages_.contains(choice.Page)) continue;
+            const std::string page = IntToText(choice.Page);
+            const std::string missing = "random page " + page + " does not exist: ";
+            if (script_.Kind == ScriptKind::RandomPage) {
+                Report(typeLine_, Severity::Error,
+                       missing + "a draw can open it" + stuck + page +
+                           " or number the pages from 1 without gaps");
+            } else if (choice.Entry != kNoEntry) {
+                lesson_.Report(ownBox_->RdiShown,
+                               ownBox_->Lines[static_cast<std::size_t>(choice.Entry)],
+                               Severity::Error,
+                               missing + "a pick of this entry can open it" + stuck + page +
+                                   " or correct PAGE");
+            } else if (reported.insert(choice.Page).second) {
+                Report(typeLine_, Severity::Error,
+                       missing + "a pick that finds no picture entry opens it" + stuck + page);
+            }
         }
     }
 
@@ -924,7 +1008,7 @@ class ScriptChecker {
                                           *element->Y + *element->Height <= 0);
                 if (!outside) continue;
                 const PageSize& size = *sizes.begin();
-                Report(model_.NumberOf(element->Line), Severity::Warning,
+                Report(NumberOf(element->Line), Severity::Warning,
                        "the element lies wholly outside the page (" + IntToText(size.Width) +
                            " x " + IntToText(size.Height) +
                            " by its page setting), so it is never seen; correct X, Y, WIDTH "
@@ -951,7 +1035,7 @@ class ScriptChecker {
 
     // A random picture is a plain one in a script without an exercise box of its own.
     ElementKind BuiltKind(ElementKind kind) const {
-        return kind == ElementKind::RandomPicture && !hasOwnBox_ ? ElementKind::Picture : kind;
+        return kind == ElementKind::RandomPicture && !ownBox_ ? ElementKind::Picture : kind;
     }
 
     ScriptMap Map() const {
@@ -959,16 +1043,18 @@ class ScriptChecker {
         map.Dir = ref_.Dir;
         map.Name = ref_.Name;
         map.StartPages = start_;
-        map.Reachable = reached_;
+        // A page the script does not have shows nothing.
+        for (const int page : reached_)
+            if (pages_.contains(page)) map.Reachable.insert(page);
         for (const auto& [page, facts] : pages_) {
             PageMap& out = map.Pages[page];
             for (const ElementFacts* element : ElementsOf(page)) {
-                if (MakesObject(element->Kind))
+                if (FoundById(element->Kind))
                     out.Objects.push_back(
                         {static_cast<int>(BuiltKind(element->Kind)), element->Id});
-                if (Fits(element->Kind, ElementTarget::ScriptBox))
+                if (IdMayName(element->Kind, ElementTarget::ScriptBox))
                     out.ScriptBoxes.push_back(element->Id);
-                const auto files = files_.find(model_.NumberOf(element->Line));
+                const auto files = files_.find(NumberOf(element->Line));
                 if (files != files_.end())
                     out.Files.insert(files->second.begin(), files->second.end());
             }
@@ -982,10 +1068,18 @@ class ScriptChecker {
     bool mainScript_;
     std::string shown_;
     std::string scriptDir_;
-    ScriptModel model_;
-    bool randomPages_ = false;
-    bool randomPicture_ = false;
-    bool hasOwnBox_ = false;
+    ScriptText script_;
+    ScriptBlocks blocks_;
+    // The script's own exercise box: its entries as the walk's choices see them, and where
+    // each was read.
+    struct OwnBox {
+        PictureEntries Entries;
+        std::string RdiShown;
+        std::vector<int> Lines;
+    };
+    std::optional<OwnBox> ownBox_;
+    int typeLine_ = 0;        // the <SCRIPTINFO line that gave the script's type
+    std::set<int> runLines_;  // the lines some run reads
     bool startPageSwitch_ = false;
     bool utf8Reported_ = false;
     std::map<int, PageFacts> pages_;              // by page ID: the first block the player finds
@@ -999,7 +1093,6 @@ class ScriptChecker {
     std::map<int, std::set<int>> opens_;    // page -> pages it opens
     std::set<int> start_;
     std::set<int> reached_;
-    std::set<int> randomChoices_;
     struct Answer {
         std::string RdiShown;
         int Line;

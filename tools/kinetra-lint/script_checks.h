@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/language.h"
+#include "script/run_walk.h"
 
 namespace kinetra::lint {
 
@@ -31,7 +32,8 @@ struct CommandFacts {
     int Line = 0;
     CommandCode Code = CommandCode::None;
     const OperationRow* Operation = nullptr;
-    std::optional<int> Page;  // the page an <OPEN names
+    RunGoes Goes = RunGoes::On;  // where a run goes from the line
+    std::optional<int> Page;     // the page an <OPEN names
     std::vector<Aim> Aims;
 };
 

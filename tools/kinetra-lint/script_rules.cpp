@@ -1,7 +1,5 @@
 #include "tools/kinetra-lint/script_rules.h"
 
-#include "tools/kinetra-lint/script_checks.h"
-
 namespace kinetra::lint {
 
 std::string TagName(std::string_view rowTag) {
@@ -90,31 +88,6 @@ std::string TargetName(ElementTarget target) {
         case ElementTarget::ExerciseSource: return "exercise box or variable box";
     }
     return "element";
-}
-
-bool MakesObject(ElementKind kind) {
-    const ElementRow* row = ElementRowOf(kind);
-    return row != nullptr && row->Effect == SectionEffect::Builds &&
-           FindAttribute(row->Reads, "ID") != nullptr && kind != ElementKind::ScriptBox;
-}
-
-bool Fits(ElementKind kind, ElementTarget target) {
-    switch (target) {
-        case ElementTarget::None: return true;
-        case ElementTarget::AnyElement: return MakesObject(kind);
-        case ElementTarget::ScriptBox: return kind == ElementKind::ScriptBox;
-        case ElementTarget::VariableBox: return kind == ElementKind::VariableBox;
-        case ElementTarget::RandomExerciseBox: return kind == ElementKind::RandomExerciseBox;
-        case ElementTarget::TextElement:
-            return kind == ElementKind::Text || kind == ElementKind::TextButton;
-        case ElementTarget::ExerciseSource:
-            return kind == ElementKind::RandomExerciseBox || kind == ElementKind::VariableBox;
-    }
-    return false;
-}
-
-bool Fits(const ElementFacts& element, ElementTarget target) {
-    return Fits(element.Kind, target);
 }
 
 bool LooksLikeUtf8(std::string_view line) {

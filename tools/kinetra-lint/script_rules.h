@@ -19,13 +19,6 @@ const std::vector<std::string_view>& AllTags();
 
 std::string RoleName(FileRole role);
 std::string TargetName(ElementTarget target);
-// Whether an element of the kind is what a command aiming at target acts on.
-bool Fits(ElementKind kind, ElementTarget target);
-// Whether the kind becomes a page object that commands find by its ID (a script box is a
-// screen of its own, found by ScriptBox aims).
-bool MakesObject(ElementKind kind);
-struct ElementFacts;
-bool Fits(const ElementFacts& element, ElementTarget target);
 
 // True when the line's bytes above 127 all form UTF-8 sequences, and there is one: text saved
 // as UTF-8, which the player reads as Windows-1252.

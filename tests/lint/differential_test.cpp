@@ -3,11 +3,20 @@
 // through TScreen::ExecuteBlock and its objects, script boxes and files recorded, and every
 // page the player can show is found by running each page and clicking each of its clickable
 // objects. What the checker says is reachable and what each page builds must agree, and the
-// lessons report nothing beyond their own expected faults.
+// lessons report nothing beyond their own expected faults. Lessons made from seeds (scripts
+// of each type whose pages are drawn or picked, with gaps in their page IDs) are played the
+// same way, each choice made many times: the player shows no page the checker calls never
+// shown, and meets every missing page the checker says a choice can open.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +28,9 @@
 #include "platform/files/file_layer.h"
 #include "platform/host/headless_host.h"
 #include "script/language.h"
+#include "script/random_source.h"
 #include "script/small_functions.h"
+#include "tests/lint/lesson_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
 #include "tools/kinetra-lint/lint.h"
@@ -31,8 +42,9 @@ namespace fs = std::filesystem;
 
 // A run that waits without end is resumed at most this often before the harness moves on.
 constexpr int kMostResumes = 100;
-// Start pages chosen by chance are drawn this often, enough for every page of a fixture.
-constexpr int kChanceDraws = 200;
+// Start pages chosen by chance are drawn this often, enough for every page of a fixture and
+// of a generated lesson (a page drawn at worst once in 25 is missed once in 10^7).
+constexpr int kChanceDraws = 400;
 
 // The faults a fixture holds on purpose.
 const std::map<std::string, std::vector<std::string>> kExpectedFindings = {
@@ -143,8 +155,9 @@ class PlayedScript {
         return built;
     }
 
-    // The pages the script's start, its runs and its clickable objects lead to.
-    std::set<int> Reach(bool mainScript, bool startPageOff) {
+    // The pages the script's start, its runs and its clickable objects lead to; each run is
+    // made `runs` times, so that the choices it makes by chance come out differently.
+    std::set<int> Reach(bool mainScript, bool startPageOff, int runs = 1) {
         std::set<int> start;
         const bool chance = screen_.ScriptType != ScriptKind::Normal;
         for (int draw = 0; draw < (chance ? kChanceDraws : 1); ++draw)
@@ -153,29 +166,41 @@ class PlayedScript {
         std::set<int> reached;
         std::vector<int> todo;
         auto visit = [&](int page) {
-            if (screen_.HasPage(page) && reached.insert(page).second) todo.push_back(page);
+            if (!screen_.HasPage(page)) {
+                missingStarts_.insert(page);
+                return;
+            }
+            if (reached.insert(page).second) todo.push_back(page);
         };
         for (const int page : start)
             visit(page);
+        startsMet_ = reached.size();
         while (!todo.empty()) {
             const int page = todo.back();
             todo.pop_back();
-            for (const int next : PagesShownBy([&] { screen_.ShowPage(page); }))
-                visit(next);
+            for (int run = 0; run < runs; ++run)
+                for (const int next : PagesShownBy([&] { screen_.ShowPage(page); }))
+                    visit(next);
             if (mainScript && window_.startPageTurnedOff) visit(screen_.FirstPage(false));
             std::vector<int> clickable;
             for (const BuiltElement& object : Build(page).Objects)
                 if (IsClickableKind(static_cast<ElementKind>(object.Kind)))
                     clickable.push_back(object.Id);
             for (const int id : clickable) {
-                Build(page);
-                for (const int next :
-                     PagesShownBy([&] { screen_.ExecuteBlock(BlockPart::RunSub, id); }))
-                    visit(next);
+                for (int run = 0; run < runs; ++run) {
+                    Build(page);
+                    for (const int next :
+                         PagesShownBy([&] { screen_.ExecuteBlock(BlockPart::RunSub, id); }))
+                        visit(next);
+                }
             }
         }
         return reached;
     }
+
+    std::size_t StartsMet() const { return startsMet_; }
+    // The pages the script's start was sent to that it does not have: a blank first page.
+    const std::set<int>& MissingStarts() const { return missingStarts_; }
 
   private:
     // Pages a lesson prints go to a scratch folder, not to the folder the test runs in.
@@ -231,6 +256,8 @@ class PlayedScript {
     }
 
     testing::TempDir printed_;
+    std::set<int> missingStarts_;
+    std::size_t startsMet_ = 0;
     std::ostringstream log_;
     HeadlessHost host_;
     RecordingWindow window_;
@@ -286,6 +313,186 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryLesson, ::testing::ValuesIn(Lessons()),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// ---- lessons made from seeds ----
+
+// As many lessons as the checker and the player go through in about a minute under the
+// sanitizers on two cores; KINETRA_DIFF_SEEDS asks for another number.
+constexpr int kSeeds = 4000;
+// Each run that may choose by chance is made this often on a generated lesson.
+constexpr int kRunsOfChance = 12;
+// Enough lessons that each kind of way shows up in some of them.
+constexpr int kSeedsToSeeEverything = 100;
+// Page IDs are taken from 1 .. kHighestPageId, so that they leave gaps.
+constexpr int kHighestPageId = 7;
+
+int SeedCount() {
+    const char* asked = std::getenv("KINETRA_DIFF_SEEDS");
+    if (asked == nullptr || *asked == '\0') return kSeeds;
+    char* end = nullptr;
+    const long count = std::strtol(asked, &end, 10);
+    return *end == '\0' && count > 0 && count <= 1000000 ? static_cast<int>(count) : kSeeds;
+}
+
+// A lesson of one main script a.txt, made from a seed alone: its type, its pages (IDs with
+// gaps, a page line now and then indented by a tab, which no draw counts), their buttons 3
+// and 4 and the SUB blocks these run (NEXT with and without an ID, OPEN of pages that may be
+// missing, commands after NEXT), delayed page runs, and for a random-picture script an RDI
+// file whose entries may name missing pages.
+class LessonMaker {
+  public:
+    explicit LessonMaker(std::uint32_t seed) : random_(seed) {}
+
+    Files Make() {
+        static const char* const kTypes[] = {"Normal", "RandomPage", "RandomPicture"};
+        const int type = Below(3);
+        // Mostly with a title page, so that a Normal script has somewhere to start.
+        for (int id = 1; id <= kHighestPageId; ++id)
+            if (Percent(id == 1 ? 85 : 45)) ids_.push_back(id);
+        if (ids_.empty()) ids_.push_back(1 + Below(kHighestPageId));
+        Files files;
+        std::string script;
+        std::size_t first = 0;
+        if (type == 1 && Percent(20)) script += Page(ids_[first++]);  // counted by no draw
+        script += "<DEFINITION>\n<SCRIPTINFO TYPE=\"" + std::string(kTypes[type]) + "\">\n";
+        if (type == 2 && Percent(85)) script += "<RANDOMBOX FILE=\"b.rdi\">\n";
+        script += "</DEFINITION>\n";
+        for (std::size_t i = first; i < ids_.size(); ++i)
+            script += Page(ids_[i]);
+        for (const int button : {3, 4})
+            if (Percent(90)) script += Sub(button);
+        files["a.txt"] = script;
+        files["Start.ini"] = type == 0 && Percent(30) ? "a.txt (StartPage=off)\n" : "a.txt\n";
+        if (Percent(90)) {
+            std::string rdi = "<RANDOM TYPE=\"PICTURE\">\n";
+            for (int entries = 1 + Below(4); entries > 0; --entries)
+                rdi += "<ADDPICTURE ANSWER=\"1\" PICTURE=\"1\" PAGE=\"" + Id() + "\">\n";
+            files["b.rdi"] = rdi;
+        }
+        return files;
+    }
+
+  private:
+    int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+    bool Percent(int percent) { return Below(100) < percent; }
+    std::string Id() { return std::to_string(1 + Below(kHighestPageId)); }
+    // Mostly a page the script has, now and then one it may lack.
+    std::string OpenedId() {
+        return Percent(70)
+                   ? std::to_string(
+                         ids_[static_cast<std::size_t>(Below(static_cast<int>(ids_.size())))])
+                   : Id();
+    }
+
+    std::string Command() {
+        const std::string commands[] = {
+            "<RANDOMEXECUTE NEXT>\n",
+            "<RANDOMEXECUTE NEXT ID=\"5\">\n",
+            "<OPEN PAGE=\"" + OpenedId() + "\">\n",
+            "<OPEN PAGE=\"" + OpenedId() + "\">\n",
+            "<EXECUTE ID=\"9\" DO=\"SetVisible\" COMMAND=\"F\">\n",
+            "<RANDOMEXECUTE CHECK VALUE=\"1\">\n",
+            "<DELAY WAIT=\"1\">\n",
+        };
+        return commands[Below(static_cast<int>(std::size(commands)))];
+    }
+
+    std::string Page(int id) {
+        const char* indent = Percent(15) ? "\t" : Percent(15) ? "  " : "";
+        std::string page =
+            indent + std::string("<PAGE ID=\"") + std::to_string(id) + "\">\n<FIRST>\n";
+        for (const int button : {3, 4})
+            if (Percent(70))
+                page += "<TXTBTTN ID=\"" + std::to_string(button) + "\" TEXT=\"weiter\\0\">\n";
+        page += "<RUN>\n";
+        // A run that changes the page at once would change it in a circle without end.
+        if (Percent(25)) page += "<DELAY WAIT=\"1\">\n" + Command();
+        return page + "</RUN>\n</PAGE>\n";
+    }
+
+    std::string Sub(int id) {
+        std::string sub = "<SUB ID=\"" + std::to_string(id) + "\">\n<RUN>\n";
+        for (int commands = 1 + Below(3); commands > 0; --commands)
+            sub += Command();
+        return sub + "</RUN>\n</SUB>\n";
+    }
+
+    std::mt19937 random_;
+    std::vector<int> ids_;
+};
+
+// The page numbers of the checker's findings that say so.
+std::set<int> PagesSaid(const std::vector<Finding>& findings, const std::regex& says) {
+    std::set<int> pages;
+    std::smatch match;
+    for (const Finding& finding : findings)
+        if (std::regex_search(finding.Message, match, says)) pages.insert(std::stoi(match[1]));
+    return pages;
+}
+
+std::string LessonText(const Files& files) {
+    std::string text;
+    for (const auto& [name, content] : files)
+        text += "--- " + name + "\n" + content;
+    return text;
+}
+
+TEST(GeneratedLessons, CheckerAndPlayerAgreeOnWhereChanceLeads) {
+    const std::regex neverShown("^page (\\d+) is never (shown|drawn)");
+    const std::regex missingChoice("^random page (\\d+) does not exist");
+    const int seeds = SeedCount();
+    // How many lessons showed each thing the lessons are made to show.
+    struct Seen {
+        int Opened = 0;      // pages a run opened beyond the first
+        int MissingMet = 0;  // a choice of a missing page
+        int NeverShown = 0;  // a page no way leads to
+    } seen;
+    // The first lesson that fails is shown whole; the others would only repeat the fault.
+    for (int seed = 0; seed < seeds && !::testing::Test::HasFailure(); ++seed) {
+        const Files files = LessonMaker(static_cast<std::uint32_t>(seed)).Make();
+        SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + LessonText(files));
+        testing::TempDir dir;
+        for (const auto& [name, content] : files)
+            std::ofstream(fs::path(dir.Path()) / name, std::ios::binary) << content;
+
+        const std::vector<Finding> findings = CheckLesson(dir.Path());
+        const std::vector<ScriptMap> maps = MapLesson(dir.Path());
+        ASSERT_EQ(maps.size(), 1u);
+        const bool startPageOff = files.at("Start.ini").find("StartPage=off") != std::string::npos;
+        Randomize(static_cast<std::uint64_t>(seed));
+        PlayedScript player(maps[0]);
+        const std::set<int> shown = player.Reach(true, startPageOff, kRunsOfChance);
+
+        const std::set<int>& reachable = maps[0].Reachable;
+        const std::set<int> never = PagesSaid(findings, neverShown);
+        std::set<int> unforeseen, unshown, shownNever;
+        for (const int page : shown) {
+            if (!reachable.contains(page)) unforeseen.insert(page);
+            if (never.contains(page)) shownNever.insert(page);
+        }
+        for (const int page : reachable)
+            if (!shown.contains(page)) unshown.insert(page);
+        EXPECT_EQ(unforeseen, std::set<int>()) << "pages the player shows, not the checker";
+        EXPECT_EQ(shownNever, std::set<int>()) << "pages called never shown that the player shows";
+        // Every choice is made often enough that the checker's ways are all taken, too.
+        EXPECT_EQ(unshown, std::set<int>()) << "pages the checker calls reachable, not shown";
+        // A script of chance opens with a choice, so it meets every missing page one can open.
+        // A Normal script's missing first page is no finding of this kind.
+        if (files.at("a.txt").find("TYPE=\"Normal\"") == std::string::npos) {
+            EXPECT_EQ(PagesSaid(findings, missingChoice), player.MissingStarts())
+                << "missing pages a choice can open, by the checker and as the player met them";
+        }
+        seen.Opened += shown.size() > player.StartsMet() ? 1 : 0;
+        seen.MissingMet += player.MissingStarts().empty() ? 0 : 1;
+        seen.NeverShown += never.empty() ? 0 : 1;
+    }
+    // Lessons that never show these would hold nothing up against the checker.
+    if (seeds >= kSeedsToSeeEverything && !HasFailure()) {
+        EXPECT_GT(seen.Opened, 0);
+        EXPECT_GT(seen.MissingMet, 0);
+        EXPECT_GT(seen.NeverShown, 0);
+    }
+}
 
 }  // namespace
 }  // namespace kinetra::lint

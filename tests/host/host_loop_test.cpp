@@ -266,7 +266,8 @@ struct CountedWork : LookAheadWork {
         harness.now += stepMs;
         ++harness.stepsRead;
         gfx::PictureRequest picture;
-        picture.Path = "p" + std::to_string(++done);
+        picture.Path = "p";
+        picture.Path += std::to_string(++done);
         pictures.push_back(picture);
         return done < steps;
     }

@@ -160,8 +160,11 @@ TEST(RenderedLevel, ALoudChordOnSeveralChannelsNeverClips) {
     }
     for (int channel = 0; channel < 4; ++channel) {
         for (int key = 0; key < 10; ++key) {
-            examples += "<NOTE TICKER=\"1\" STATUS=\"" + std::to_string(145 + channel) +
-                        "\" KEY=\"" + std::to_string(48 + 3 * key) + "\" VALUE=\"127\">\r\n";
+            examples.append("<NOTE TICKER=\"1\" STATUS=\"")
+                .append(std::to_string(145 + channel))
+                .append("\" KEY=\"")
+                .append(std::to_string(48 + 3 * key))
+                .append("\" VALUE=\"127\">\r\n");
         }
     }
     const std::vector<std::int16_t> left = RenderExample(dir, examples + "</EXAMPLE>\r\n");

@@ -27,7 +27,7 @@ std::string ValueLine(const std::variant<int, std::string>& value) {
     std::string codes = "s:";
     const std::string& text = std::get<std::string>(value);
     for (std::size_t i = 0; i < text.size(); ++i)
-        codes += (i == 0 ? "" : ",") + std::to_string(static_cast<unsigned char>(text[i]));
+        codes.append(i == 0 ? "" : ",").append(std::to_string(static_cast<unsigned char>(text[i])));
     return codes;
 }
 

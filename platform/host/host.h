@@ -1,6 +1,7 @@
 #pragma once
-// What the main window and the engine ask of the platform. Two hosts implement it: the real
-// window and the headless host on a virtual clock (tests, fuzzers, kinetra-play).
+// What the main window and the engine ask of the platform. Three hosts implement it: the real
+// window (SDL), the browser page (web) and the headless host on a virtual clock (tests,
+// fuzzers, kinetra-play); the rules of their event loops they share live in host_loop.
 #include <cstdint>
 #include <memory>
 #include <string>

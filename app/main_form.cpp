@@ -210,7 +210,7 @@ void TMainForm::ReloadScript() {
     // An editor empties a file before it writes it anew: a script without pages is one
     // caught half-saved, not a lesson.
     if (std::none_of(fresh->Lines.begin(), fresh->Lines.end(), [](const std::string& line) {
-            return StartsWithIgnoringCase(line, "<PAGE");
+            return StartsWithIgnoringCase(line, TagText(BlockTag::Page));
         })) {
         ReloadFailed(Translated("The script %1 has no page.", {MainScreen->ScriptFileName}));
         return;

@@ -93,9 +93,7 @@ void BuildScriptBox(TScreen& screen, std::string& line) {
 
     auto& box = screen.ScriptBoxes.Add(std::make_unique<TScreen>(screen.Window()));
     box.ScriptFileName = file;
-    box.ScriptType = type == "1"   ? ScriptKind::RandomPage
-                     : type == "2" ? ScriptKind::RandomPicture
-                                   : ScriptKind::Normal;
+    box.ScriptType = ScriptBoxKindOf(type);
     box.Serial = screen.Window().NextBoxSerial();
     box.IsMain = false;
     box.ParentBitmap = &screen.PageBitmap;

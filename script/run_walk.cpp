@@ -58,6 +58,12 @@ ScriptKind ScriptKindOf(std::string_view typeValue) {
     return ScriptKind::Normal;
 }
 
+ScriptKind ScriptBoxKindOf(std::string_view typeNumber) {
+    if (typeNumber == "1") return ScriptKind::RandomPage;
+    if (typeNumber == "2") return ScriptKind::RandomPicture;
+    return ScriptKind::Normal;
+}
+
 void ReadScript(ScriptFileReader& file, const KeptScript& into, const DefinitionLine& definition) {
     into.Lines.clear();
     into.Numbers.clear();

@@ -29,6 +29,8 @@ enum class ScriptKind : std::uint8_t { Normal = 0, RandomPage = 1, RandomPicture
 
 // The type a <SCRIPTINFO TYPE="..."> value gives.
 ScriptKind ScriptKindOf(std::string_view typeValue);
+// The type a <SCRIPTBOX TYPE="..."> value gives its box's script: the type's number.
+ScriptKind ScriptBoxKindOf(std::string_view typeNumber);
 
 // Where reading a script puts what it finds.
 struct KeptScript {

@@ -59,6 +59,18 @@ TEST(RunWalk, TheTypeComesFromScriptInfoAndADefinitionWithoutEndTakesTheRest) {
     }
 }
 
+TEST(RunWalk, AScriptBoxsTypeIsTheNumberOfItsScriptsType) {
+    const struct {
+        const char* Type;
+        ScriptKind Kind;
+    } cases[] = {{"0", ScriptKind::Normal},        {"1", ScriptKind::RandomPage},
+                 {"2", ScriptKind::RandomPicture}, {"3", ScriptKind::Normal},
+                 {"01", ScriptKind::Normal},       {"RandomPage", ScriptKind::Normal},
+                 {"", ScriptKind::Normal}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptBoxKindOf(c.Type), c.Kind) << c.Type;
+}
+
 TEST(RunWalk, BlocksAreFoundByTheTextOfTheirKey) {
     const ScriptLines lines = {
         "<PAGE ID=\"10\">",  // 0

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/block_index.h"
 #include "engine/main_window.h"
 #include "objects/font_setting.h"
 #include "objects/main_object.h"
@@ -17,6 +16,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/host/window_events.h"
+#include "script/block_index.h"
 #include "script/language.h"
 #include "script/run_walk.h"
 #include "script/zub_list.h"

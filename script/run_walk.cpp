@@ -153,7 +153,8 @@ int SectionStart(const ScriptLines& lines, BlockPart part, int id) {
     return mark < 0 ? -1 : mark + 1;
 }
 
-ScriptBlocks::ScriptBlocks(const ScriptLines& lines) : lines_(lines) {
+ScriptBlocks::ScriptBlocks(const ScriptLines& lines) {
+    index_.Build(lines);
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const std::string& text = lines[static_cast<std::size_t>(i)];
         if (!ContainsIgnoringCase(text, kKeyStart)) continue;
@@ -185,15 +186,11 @@ ScriptBlocks::ScriptBlocks(const ScriptLines& lines) : lines_(lines) {
 }
 
 const Block* ScriptBlocks::Find(BlockTag tag, int id) const {
-    const auto key = std::make_pair(tag, id);
-    if (const auto known = found_.find(key); known != found_.end()) return known->second;
-    const int line = FindBlockLine(lines_, TagText(tag), id, 0);
+    const int line = index_.Find(TagText(tag), IntToText(id), 0);
     const auto at =
         std::lower_bound(blocks_.begin(), blocks_.end(), line,
                          [](const Block& block, int open) { return block.Open < open; });
-    const Block* block = line >= 0 && at != blocks_.end() && at->Open == line ? &*at : nullptr;
-    found_.emplace(key, block);
-    return block;
+    return line >= 0 && at != blocks_.end() && at->Open == line ? &*at : nullptr;
 }
 
 std::vector<int> BuiltElementLines(const ScriptLines& lines, int from) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/block_index.h"
 #include "script/language.h"
 
 namespace kinetra {
@@ -111,9 +112,8 @@ class ScriptBlocks {
     const Block* Find(BlockTag tag, int id) const;
 
   private:
-    const ScriptLines& lines_;
     std::vector<Block> blocks_;
-    mutable std::map<std::pair<BlockTag, int>, const Block*> found_;
+    BlockIndex index_;
 };
 
 // The element lines a build from the section start from makes, in order: it ends at the

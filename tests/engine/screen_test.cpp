@@ -5,10 +5,10 @@
 #include <random>
 #include <sstream>
 
-#include "engine/block_index.h"
 #include "midi/zub_player.h"
 #include "platform/error.h"
 #include "platform/host/headless_host.h"
+#include "script/block_index.h"
 #include "script/language.h"
 #include "script/random_source.h"
 #include "script/small_functions.h"

@@ -102,6 +102,19 @@ TEST(RunWalk, BlocksAreFoundByTheTextOfTheirKey) {
     EXPECT_EQ(blocks.Find(BlockTag::Page, 7), nullptr);
     EXPECT_EQ(blocks.All()[1].IdText, "07");
     EXPECT_EQ(blocks.Find(BlockTag::Sub, 1)->Tag, BlockTag::Sub);
+
+    // The indexed search lands where the search line by line does, keys inside other
+    // attributes, two keys on a line and negative IDs included.
+    const ScriptLines more = {"<PAGE GRID=\"3\" ID=\"4\">", "<SUB ID=\"-1\"><PAGE ID=\"5\">",
+                              "<page id=\"3\">", "<SUB ID=\"4\" ID=\"5\">"};
+    const ScriptBlocks indexed(more);
+    for (const BlockTag tag : {BlockTag::Page, BlockTag::Sub}) {
+        for (int id = -2; id <= 6; ++id) {
+            const Block* found = indexed.Find(tag, id);
+            EXPECT_EQ(found == nullptr ? -1 : found->Open, FindBlockLine(more, TagText(tag), id, 0))
+                << TagText(tag) << " " << id;
+        }
+    }
 }
 
 TEST(RunWalk, ARunGoesWhereItsRowOrItsOperationSays) {

@@ -1,4 +1,4 @@
-#include "engine/block_index.h"
+#include "script/block_index.h"
 
 #include <algorithm>
 #include <string_view>

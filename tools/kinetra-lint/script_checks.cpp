@@ -887,29 +887,31 @@ class ScriptChecker {
         return chance;
     }
 
-    std::set<int> PagesOpenedFrom(int page) const {
+    // chancePages: what a random choice can open, the same for every page of the script.
+    std::set<int> PagesOpenedFrom(int page, const std::vector<int>& chancePages) const {
         std::set<int> opened;
         for (const CommandFacts* command : CommandsOn(page)) {
             if (command->Page) opened.insert(*command->Page);
             if (command->Goes == RunGoes::ToChosenPage)
-                for (const int chosen : PagesAChoiceCanOpen(Chance()))
-                    opened.insert(chosen);
+                opened.insert(chancePages.begin(), chancePages.end());
         }
         return opened;
     }
 
     void Reach() {
-        for (const int page : StartPages(Chance(), true))
+        const ScriptChance chance = Chance();
+        for (const int page : StartPages(chance, true))
             start_.insert(page);
         if (mainScript_ && (lesson_.StartPageOff || startPageSwitch_))
-            for (const int page : StartPages(Chance(), false))
+            for (const int page : StartPages(chance, false))
                 start_.insert(page);
+        const std::vector<int> chancePages = PagesAChoiceCanOpen(chance);
         std::vector<int> todo(start_.begin(), start_.end());
         reached_ = start_;
         while (!todo.empty()) {
             const int page = todo.back();
             todo.pop_back();
-            for (const int next : PagesOpenedFrom(page)) {
+            for (const int next : PagesOpenedFrom(page, chancePages)) {
                 opens_[page].insert(next);
                 if (reached_.insert(next).second) todo.push_back(next);
             }
